@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+#include "platform/Status.h"
+
+// Add-on images: shared objects loaded by path at run time.
+namespace platform {
+
+using image_id = int32_t;
+
+// `path` must name the file (a bare name is not searched anywhere).
+image_id load_add_on(const char* path);
+status_t get_image_symbol(image_id image, const char* name, void** location);
+status_t unload_add_on(image_id image);
+
+}  // namespace platform

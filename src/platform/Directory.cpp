@@ -1,0 +1,70 @@
+#include "platform/Directory.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "platform/FdHolder.h"
+#include "platform/File.h"
+
+namespace platform {
+
+status_t Directory::SetTo(const Entry& entry)
+{
+    if (!entry.IsValid() || entry.IsLink() || !entry.IsDirectory())
+        return kNotAllowed;
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    const int fd = entry.mFolderFd ? openat(*entry.mFolderFd, entry.mLeaf.c_str(), flags)
+                                   : open(entry.mPath.c_str(), flags);
+    if (fd < 0)
+        return kNotFound;
+    mFd = shareFd(fd);
+    mPath = entry.mPath;
+    return kOk;
+}
+
+status_t Directory::FindEntry(const char* name, Entry& entry) const
+{
+    if (!mFd)
+        return kBadValue;
+    if (!name || !*name || std::strchr(name, '/') || !std::strcmp(name, ".") || !std::strcmp(name, ".."))
+        return kBadValue;
+    struct stat st;
+    if (fstatat(*mFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return kNotFound;
+    Entry found;
+    found.mFolderFd = mFd;
+    found.mLeaf = name;
+    found.mPath = mPath == "/" ? mPath + name : mPath + "/" + name;
+    found.mIsLink = S_ISLNK(st.st_mode);
+    found.mIsDirectory = S_ISDIR(st.st_mode);
+    entry = found;
+    return kOk;
+}
+
+status_t Directory::ReadFile(const char* name, std::vector<uint8_t>& bytes) const
+{
+    Entry entry;
+    File file;
+    off_t size = 0;
+    status_t status = FindEntry(name, entry);
+    if (status == kOk)
+        status = file.SetTo(entry);
+    if (status == kOk)
+        status = file.GetSize(size);
+    if (status != kOk)
+        return status;
+    std::vector<uint8_t> data;
+    try {
+        data.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    }
+    if (file.Read(data.data(), data.size()) != static_cast<ssize_t>(data.size()))
+        return kError;
+    bytes.swap(data);
+    return kOk;
+}
+
+}  // namespace platform

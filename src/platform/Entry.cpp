@@ -1,0 +1,45 @@
+#include "platform/Entry.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+
+namespace platform {
+
+status_t Entry::AppFile(Entry& out)
+{
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return kNotFound;
+    path[n] = '\0';
+    return out.SetTo(path);
+}
+
+status_t Entry::SetTo(const std::string& path)
+{
+    if (path.empty() || path[0] != '/')
+        return kBadValue;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+        return kNotFound;
+    Entry entry;
+    entry.mPath = path;
+    const size_t slash = path.rfind('/');
+    entry.mLeaf = path.substr(slash + 1);
+    entry.mIsLink = S_ISLNK(st.st_mode);
+    entry.mIsDirectory = S_ISDIR(st.st_mode);
+    *this = entry;
+    return kOk;
+}
+
+status_t Entry::GetParent(Entry& parent) const
+{
+    const size_t slash = mPath.rfind('/');
+    if (slash == std::string::npos || mPath == "/")
+        return kNotFound;
+    return parent.SetTo(slash == 0 ? "/" : mPath.substr(0, slash));
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/AddOn.h"
+#include "platform/Entry.h"
+
+namespace {
+
+std::string binFolder()
+{
+    platform::Entry app, parent;
+    EXPECT_EQ(platform::Entry::AppFile(app), platform::kOk);
+    EXPECT_EQ(app.GetParent(parent), platform::kOk);
+    return parent.Path();
+}
+
+}  // namespace
+
+TEST(AddOn, LoadsFindsCallsAndUnloads)
+{
+    const std::string path = binFolder() + "/test_addon.so";
+    const platform::image_id image = platform::load_add_on(path.c_str());
+    ASSERT_GE(image, 0);
+    void* symbol = nullptr;
+    ASSERT_EQ(platform::get_image_symbol(image, "zw_test_add", &symbol), platform::kOk);
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(reinterpret_cast<long (*)(long, long)>(symbol)(200, 250), 450);
+    EXPECT_LT(platform::get_image_symbol(image, "no_such_function", &symbol), 0);
+    EXPECT_EQ(platform::unload_add_on(image), platform::kOk);
+    EXPECT_LT(platform::unload_add_on(image), 0);
+    EXPECT_LT(platform::get_image_symbol(image, "zw_test_add", &symbol), 0);
+}
+
+TEST(AddOn, RefusesWhatIsNotALoadableImage)
+{
+    const std::string text = ::testing::TempDir() + "/not_an_addon.txt";
+    const std::string empty = ::testing::TempDir() + "/empty_addon";
+    std::ofstream(text) << "hello\n";
+    std::ofstream{empty};
+    for (const std::string& path : {text, empty, binFolder() + "/missing.so", std::string("test_addon.so")})
+        EXPECT_LT(platform::load_add_on(path.c_str()), 0) << path;
+    EXPECT_LT(platform::load_add_on(nullptr), 0);
+}

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/Message.h"
+
+using platform::Message;
+
+TEST(Message, FourCharacterCodesAndFields)
+{
+    EXPECT_EQ(platform::FourCC("mArm"), 0x6D41726Du);
+    EXPECT_EQ(platform::kQuitRequested, 0x5F515251u);
+    Message m(platform::FourCC("cEnd"));
+    m.AddInt32("zorp", 200);
+    m.AddInt32("shoot", -5);
+    EXPECT_EQ(m.FindInt32("zorp"), 200);
+    EXPECT_EQ(m.FindInt32("shoot"), -5);
+    EXPECT_EQ(m.FindInt32("missing"), 0);
+    EXPECT_EQ(m.FindInt32("zorp", 1), 0);
+    EXPECT_FALSE(m.HasInt32("missing"));
+}
+
+namespace {
+
+class CountingApp : public platform::Application {
+public:
+    CountingApp() : Application("application/x-test") {}
+    std::vector<uint32_t> received;
+    int quitChecks = 0;
+    int readyCalls = 0;
+
+protected:
+    void ReadyToRun() override { ++readyCalls; }
+    void MessageReceived(Message* m) override { received.push_back(m->what); }
+    bool QuitRequested() override { return ++quitChecks == 2; }
+};
+
+}  // namespace
+
+TEST(Application, LoopTakesPostsFromOtherThreadsAndQuitsWhenAgreed)
+{
+    CountingApp app;
+    EXPECT_EQ(platform::Application::Current(), &app);
+    std::thread poster([&] {
+        for (uint32_t i = 1; i <= 100; ++i)
+            app.PostMessage(i);
+        app.PostMessage(platform::kQuitRequested);  // refused
+        app.PostMessage(101);
+        app.PostMessage(platform::kQuitRequested);  // agreed
+        app.PostMessage(102);                       // never taken by the loop
+    });
+    app.Run();
+    poster.join();
+    EXPECT_EQ(app.readyCalls, 1);
+    EXPECT_EQ(app.quitChecks, 2);
+    ASSERT_EQ(app.received.size(), 101u);
+    for (uint32_t i = 0; i < 101; ++i)
+        EXPECT_EQ(app.received[i], i + 1);
+    auto left = app.TakeMessage(0);
+    ASSERT_TRUE(left.has_value());
+    EXPECT_EQ(left->what, 102u);
+    EXPECT_FALSE(app.TakeMessage(1000).has_value());
+}

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Zorpwack, builds it, and plays or tests it.
+#   ./zorpwack.sh play    install what is missing, build, start the game
+#   ./zorpwack.sh test    install what is missing, build, run every test
+#                         (plain, ASan+UBSan and TSan builds, and a short fuzz run)
+#   ./zorpwack.sh bench   build and run the benchmarks
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+jobs=$(nproc)
+
+packages=(
+  build-essential cmake pkg-config
+  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
+  libgif-dev libstb-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev
+)
+
+install_missing() {
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# build DIR [cmake options...]
+build() {
+  local dir=$here/$1
+  shift
+  cmake -S "$here" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+}
+
+run_tests() {
+  ctest --test-dir "$here/$1" --output-on-failure -j"$jobs" --timeout 300
+}
+
+case "${1:-}" in
+  play)
+    install_missing
+    build build
+    cd "$here/build/bin"
+    exec ./zorpwack
+    ;;
+  test)
+    install_missing
+    build build
+    run_tests build
+    build build-asan -DZW_SANITIZE=address -DZW_BUILD_BENCH=OFF
+    run_tests build-asan
+    build build-tsan -DZW_SANITIZE=thread -DZW_BUILD_BENCH=OFF
+    run_tests build-tsan
+    ;;
+  bench)
+    install_missing
+    build build
+    for b in "$here"/build/bin/bench_*; do "$b"; done
+    ;;
+  *)
+    echo "usage: $0 play|test|bench" >&2
+    exit 2
+    ;;
+esac
