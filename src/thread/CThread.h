@@ -37,3 +37,6 @@ private:
     platform::thread_id mThread;
     platform::port_id mPort;
 };
+
+// The engine's thread; created and owned by the application.
+extern CThread* gThreadMoteur;
