@@ -1,0 +1,23 @@
+#include "app/ZorpwackMain.h"
+
+#include <cstdio>
+
+#include "app/CApplication.h"
+#include "platform/Alert.h"
+
+int zorpwackMain()
+{
+    CApplication application;
+    gApplication = &application;
+    try {
+        if (application.init())
+            application.run();
+        else
+            printf("Error during initialization...\n");
+    } catch (...) {
+        (new platform::Alert("Zorpwack Error", "Unhandled Exception thrown,\ncatched in main()", "   OK   ", nullptr,
+                             nullptr, platform::kWidthAsUsual, platform::kInfoAlert))
+            ->Go();
+    }
+    return 0;
+}

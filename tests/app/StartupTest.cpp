@@ -1,0 +1,208 @@
+// Runs copies of the real game in a scratch folder whose data the test has
+// broken, and checks what a failed start-up prints and how the process ends.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    std::string out;
+    bool exited = false;  // normally, by exit()
+    int status = -1;
+    bool timedOut = false;
+};
+
+// Runs `program` with its output captured, killing it if it outlives `limit`.
+RunResult runProgram(const fs::path& program, std::chrono::seconds limit)
+{
+    RunResult result;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    const std::string path = program.string();
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return result;
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            result.timedOut = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd fd{out[0], POLLIN, 0};
+        if (poll(&fd, 1, int(left.count())) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;  // the game and everything it started have closed the pipe
+        result.out.append(buffer, size_t(n));
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exited = WIFEXITED(status);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+size_t countOf(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// A scratch copy of the game: the executable and copies of its three folders.
+class GameCopy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/zorpwack-startup-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        mRoot = pattern;
+        const fs::path bin = ZW_BIN_DIR;
+        fs::copy_file(ZW_GAME, mRoot / "zorpwack");
+        for (const char* folder : {"zorpwack_img", "zorpwack_sound", "zorpwack_addon"})
+            fs::copy(bin / folder, mRoot / folder, fs::copy_options::recursive);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(mRoot, ignored);
+    }
+
+    RunResult run() { return runProgram(mRoot / "zorpwack", std::chrono::seconds(60)); }
+
+    fs::path mRoot;
+};
+
+void replaceWithLink(const fs::path& where)
+{
+    const fs::path real = where.string() + ".real";
+    fs::rename(where, real);
+    fs::create_directory_symlink(real, where);
+}
+
+// Without a usable add-on folder the game stops before anything else.
+struct NoStartCase {
+    const char* name;
+    std::function<void(const fs::path& root)> breakIt;
+};
+
+class NoAddOnFolder : public GameCopy, public ::testing::WithParamInterface<NoStartCase> {};
+
+TEST_P(NoAddOnFolder, StopsBeforeAnyWindowAndExitsZero)
+{
+    GetParam().breakIt(mRoot);
+    const RunResult result = run();
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Error during initialization...\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, NoAddOnFolder,
+    ::testing::Values(
+        NoStartCase{"Missing", [](const fs::path& root) { fs::remove_all(root / "zorpwack_addon"); }},
+        NoStartCase{"LinkToAFolder", [](const fs::path& root) { replaceWithLink(root / "zorpwack_addon"); }},
+        NoStartCase{"PlainFile",
+                    [](const fs::path& root) {
+                        fs::remove_all(root / "zorpwack_addon");
+                        std::FILE* file = std::fopen((root / "zorpwack_addon").c_str(), "w");
+                        std::fclose(file);
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Broken data after the add-on folder was found: the failing part says why,
+// the start-up ends with the error line, and the process still exits cleanly.
+struct BrokenDataCase {
+    const char* name;
+    std::function<void(const fs::path& root)> breakIt;
+    const char* reason;      // printed before the error line
+    bool windowShown;        // the failure comes after the window was up
+};
+
+class BrokenData : public GameCopy, public ::testing::WithParamInterface<BrokenDataCase> {};
+
+TEST_P(BrokenData, EndsStartUpWithTheReasonAndExitsZero)
+{
+    const BrokenDataCase& c = GetParam();
+    c.breakIt(mRoot);
+    const RunResult result = run();
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_TRUE(result.exited) << result.out;
+    EXPECT_EQ(result.status, 0) << result.out;
+
+    const std::string& out = result.out;
+    const size_t init = out.find("CApplication::init\n");
+    const size_t reason = out.find(c.reason);
+    const size_t error = out.find("Error during initialization...\n");
+    ASSERT_NE(init, std::string::npos) << out;
+    ASSERT_NE(reason, std::string::npos) << out;
+    ASSERT_NE(error, std::string::npos) << out;
+    EXPECT_LT(init, reason);
+    EXPECT_LT(reason, error);
+    EXPECT_EQ(countOf(out, "Error during initialization...\n"), 1u);
+    EXPECT_EQ(out.find("CApplication::run\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("CWinEcran::init\n") != std::string::npos, c.windowShown) << out;
+    // Whatever was built is taken down again.
+    EXPECT_NE(out.find("CApplication::~CApplication -- destructor\n", error), std::string::npos) << out;
+    if (c.windowShown)
+        EXPECT_NE(out.find("CWinEcran::~CWinEcran -- destructor\n", error), std::string::npos) << out;
+}
+
+void truncateFile(const fs::path& file, uintmax_t size)
+{
+    fs::resize_file(file, size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, BrokenData,
+    ::testing::Values(
+        BrokenDataCase{"TruncatedSpriteSheet",
+                       [](const fs::path& root) { truncateFile(root / "zorpwack_img" / "tvk4_zorpwack.gif", 100); },
+                       "Can't load sprites\n", false},
+        BrokenDataCase{"MissingBackground",
+                       [](const fs::path& root) { fs::remove(root / "zorpwack_img" / "marbo_zorpfond.gif"); },
+                       "Can't load sprites\n", false},
+        BrokenDataCase{"ImageFolderIsALink", [](const fs::path& root) { replaceWithLink(root / "zorpwack_img"); },
+                       "CVideo::init\n", false},
+        BrokenDataCase{"MissingSound",
+                       [](const fs::path& root) { fs::remove(root / "zorpwack_sound" / "z_roul2.22m_8"); },
+                       "Loading sound z_roul2.22m_8\n", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
