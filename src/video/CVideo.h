@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "platform/Directory.h"
 #include "platform/Entry.h"
@@ -102,7 +103,8 @@ protected:
     bool mScoreRendered;
 
 private:
-    bool readFile(const char* name, uint8_t*& bytes, int32_t& length);
+    void releaseSprites();
+    bool readFile(const char* name, std::unique_ptr<uint8_t[]>& bytes, int32_t& length);
     const uint8_t* image(const SbSprite& sprite) const;
     void renderNumber(uint16_t value, uint8_t* box);
     void pasteScore();
