@@ -4,11 +4,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Message.h"
 #include "platform/Time.h"
 
 namespace platform {
+
+class Window;
 
 // The process's application object: a message loop on the thread that calls
 // Run, fed by PostMessage from any thread. There is at most one at a time.
@@ -34,13 +37,24 @@ public:
     // Takes the next queued message, waiting at most `timeout` µs (negative: forever).
     std::optional<Message> TakeMessage(bigtime_t timeout);
 
+    // The windows of the process that have not been disposed of yet.
+    static std::vector<Window*> Windows();
+
 protected:
     virtual void ReadyToRun() {}
     virtual void MessageReceived(Message*) {}
-    virtual bool QuitRequested() { return true; }
+    // Asks every window's QuitRequested (each under its lock); when all
+    // agree, closes them and returns true, otherwise false.
+    virtual bool QuitRequested();
     virtual void AboutRequested() {}
 
 private:
+    friend class Window;
+    static void registerWindow(Window* window);
+    static void unregisterWindow(Window* window);
+    // Locks the window if it is still registered; false if it is gone or closing.
+    static bool lockIfRegistered(Window* window);
+
     std::string mSignature;
     std::mutex mMutex;
     std::condition_variable mCv;

@@ -23,4 +23,38 @@ bool Message::HasInt32(const char* name) const
     return false;
 }
 
+void Message::AddPoint(const char* name, Point value)
+{
+    mPoints.emplace_back(name, value);
+}
+
+Point Message::FindPoint(const char* name, int32_t index) const
+{
+    for (const auto& [field, value] : mPoints)
+        if (field == name && index-- == 0)
+            return value;
+    return {};
+}
+
+bool Message::HasPoint(const char* name) const
+{
+    for (const auto& field : mPoints)
+        if (field.first == name)
+            return true;
+    return false;
+}
+
+void Message::AddString(const char* name, const std::string& value)
+{
+    mStrings.emplace_back(name, value);
+}
+
+const char* Message::FindString(const char* name, int32_t index) const
+{
+    for (const auto& [field, value] : mStrings)
+        if (field == name && index-- == 0)
+            return value.c_str();
+    return nullptr;
+}
+
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Point.h"
+
 namespace platform {
 
 // A four-character message code: 'mArm' is FourCC("mArm") == 0x6D41726D.
@@ -18,7 +20,8 @@ constexpr uint32_t kQuitRequested = FourCC("_QRQ");
 constexpr uint32_t kAboutRequested = FourCC("_ABR");
 constexpr uint32_t kMouseUp = FourCC("_MUP");
 
-// A message: a 32-bit code and named 32-bit integer fields.
+// A message: a 32-bit code and named fields of a few types. A name may hold
+// several values of its type, found by index.
 class Message {
 public:
     explicit Message(uint32_t what = 0) : what(what) {}
@@ -28,10 +31,21 @@ public:
     int32_t FindInt32(const char* name, int32_t index = 0) const;
     bool HasInt32(const char* name) const;
 
+    void AddPoint(const char* name, Point value);
+    // The point of field `name`, or (0, 0) when the message has none.
+    Point FindPoint(const char* name, int32_t index = 0) const;
+    bool HasPoint(const char* name) const;
+
+    void AddString(const char* name, const std::string& value);
+    // The string of field `name`, or null when the message has none.
+    const char* FindString(const char* name, int32_t index = 0) const;
+
     uint32_t what;
 
 private:
     std::vector<std::pair<std::string, int32_t>> mInt32;
+    std::vector<std::pair<std::string, Point>> mPoints;
+    std::vector<std::pair<std::string, std::string>> mStrings;
 };
 
 }  // namespace platform

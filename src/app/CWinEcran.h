@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/Window.h"
+
+class CViewEcran;
+
+// The game window: the menu bar, the playfield view and the panel below it.
+class CWinEcran : public platform::Window {
+public:
+    CWinEcran(platform::Rect frame, const char* title);
+
+    bool init();
+    // Scrolls the playfield view so that playfield pixel (x, y) is at its top-left.
+    void setScroll(uint32_t x, uint32_t y);
+
+    CViewEcran* mEcran1 = nullptr;  // the playfield
+    CViewEcran* mEcran2 = nullptr;  // the weapon panel
+
+protected:
+    ~CWinEcran() override;
+
+    bool mFirstQuit = true;
+};

@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Menu.h"
+#include "platform/View.h"
+
+namespace platform {
+
+struct TextImage;
+
+// The row of menu titles across the top of a window, drawn by the platform
+// in the old desktop's manner: a light grey bar, a title opens a drop-down
+// with its items, check marks, greyed disabled entries and shortcut labels.
+class MenuBar : public View {
+public:
+    MenuBar(Rect frame, const char* name);
+    ~MenuBar() override;
+
+    // The bar owns the menu.
+    bool AddItem(Menu* menu);
+    int32_t CountItems() const { return int32_t(mMenus.size()); }
+    Menu* SubmenuAt(int32_t index) const;
+
+    // Runs the item of Ctrl + `key` (a letter); false when no enabled item has it.
+    bool InvokeShortcut(char key, uint32_t modifiers);
+
+    void Draw(Rect update) override;
+    void MouseDown(Point where) override;
+
+private:
+    friend class Window;
+
+    struct Layout;
+
+    // Window side; all with the window locked, text rendering on its thread.
+    bool isTracking() const { return mOpen >= 0; }
+    void open(int index);
+    void close();
+    void trackMoved(Point windowPoint);
+    void trackButton(Point windowPoint, bool down);
+    void composeOverlay(uint32_t* frame, int width, int height) const;
+    const TextImage* text(const std::string& label, uint32_t argb);
+    const TextImage* cachedText(const std::string& label, uint32_t argb) const;
+    Rect titleRect(int index) const;
+    Rect dropRect() const;
+    int itemAt(Point windowPoint) const;
+
+    std::vector<std::unique_ptr<Menu>> mMenus;
+    std::map<std::pair<std::string, uint32_t>, std::unique_ptr<TextImage>> mTexts;
+    int mOpen = -1;
+    int mHighlight = -1;
+    bool mPressedOnTitle = false;
+};
+
+}  // namespace platform
