@@ -57,8 +57,9 @@ TEST_F(LoopTest, CommandsAreCarriedOutAndMostCountAsActivity)
         EXPECT_EQ(moteur.mMode.load(), c.modeAfter);
         EXPECT_EQ(moteur.mShots, c.shots);
         EXPECT_EQ(moteur.mLastActivity != 0, c.activity);
-        if (c.code == platform::FourCC("mFuz"))
+        if (c.code == platform::FourCC("mFuz")) {
             EXPECT_GT(moteur.zorp(0).speed, 10) << "y went through the port as -20: the zorp at y 40 fled";
+        }
     }
 }
 
@@ -140,8 +141,9 @@ TEST_F(LoopTest, ShuffleBagsPlayEachSoundOnceBeforeAnyRepeats)
                 (moteur.*bag.make)();
                 const uint32_t after = moteur.*bag.mask;
                 EXPECT_EQ(std::popcount(after), n);
-                if (n > 1)
+                if (n > 1) {
                     EXPECT_EQ(after & before, before) << "a new sound each time";
+                }
             }
             EXPECT_EQ(moteur.*bag.mask, (1u << bag.count) - 1);
         }

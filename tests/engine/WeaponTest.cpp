@@ -78,10 +78,11 @@ TEST_F(WeaponTest, RifleFrightensTheZorpsAroundTheShotEvenWhenItMisses)
         const STortue& t = moteur.zorp(k);
         const bool near = t.x <= 130 && t.y <= 130;
         EXPECT_EQ(t.speed, near ? 12 : 3) << t.x << "," << t.y;
-        if (near)
+        if (near) {
             EXPECT_NEAR(t.dir, std::atan2(50.0 - (t.y + 16), 50.0 - (t.x + 16)) + kPi, 1e-12);
-        else
+        } else {
             EXPECT_EQ(t.dir, 0.25);
+        }
     }
 }
 
@@ -210,8 +211,9 @@ TEST_F(WeaponTest, RollerCrossesTheViewAndCountsOneShotWhenItEnds)
             const uint32_t phase = moteur.mPhase;
             moteur.runFrame();
             frames++;
-            if (moteur.mMode.load() == 3)
+            if (moteur.mMode.load() == 3) {
                 EXPECT_TRUE(video.shows(moteur.mRouleauX, moteur.mRouleauY, 14 + phase, 64));
+            }
         }
         EXPECT_EQ(frames, c.frames);
         EXPECT_EQ(moteur.mRouleauX, c.endX);
@@ -272,8 +274,9 @@ TEST_F(WeaponTest, RollerCrushesOneZorpPerFrameAtEitherPoint)
         moteur.avanceRouleau();
         for (int32_t k = 0; k < 2; k++) {
             EXPECT_EQ(moteur.zorp(k).life, k == c.dead ? 0u : 10u) << k;
-            if (k == c.dead)
+            if (k == c.dead) {
                 EXPECT_EQ(moteur.zorp(k).corpse, 2);
+            }
         }
         EXPECT_EQ(moteur.mRouleauX, 108);
         EXPECT_EQ(moteur.mShots, 0u) << "the roller counts its shot when it ends";

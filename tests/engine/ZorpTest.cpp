@@ -214,8 +214,9 @@ TEST_F(ZorpTest, ZappedZorpDiesInTheNinthFrameWithOneDecrement)
         frames++;
         EXPECT_EQ(t.x, x);
         EXPECT_EQ(t.y, y);
-        if (t.life > 0)
+        if (t.life > 0) {
             EXPECT_TRUE(video.shows(x, y, 10 + frames % 2)) << frames;
+        }
     }
     EXPECT_EQ(frames, 9);
     EXPECT_EQ(moteur.mRemaining, remaining - 1);
@@ -258,8 +259,9 @@ TEST_F(ZorpTest, PointerMarkIsClampedToTheField)
         video.clearScreen(1);
         moteur.bougeTortues(0);
         EXPECT_TRUE(video.shows(c.markX, c.markY, 13));
-        if (c.markX > 0)
+        if (c.markX > 0) {
             EXPECT_EQ(video.pixel(c.markX - 1, c.markY), FakeVideo::kGround);
+        }
     }
     EXPECT_TRUE(video.marginClean());
     moteur.mouseUp();
