@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -17,6 +18,7 @@ namespace platform {
 class MenuBar;
 class View;
 struct WindowPresenter;
+class Font;
 
 // Window flags.
 enum : uint32_t {
@@ -110,15 +112,16 @@ private:
     friend class View;
     friend class MenuBar;
 
-    void threadMain(std::shared_ptr<std::promise<void>> ready);
-    void dispose();
-    void fullUnlock(int& depth);
+    void threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_ptr<std::promise<void>> gone);
+    void closeOnThread();
+    void fullUnlock();
     void wake();
     void markDirty() { mDirty.store(true, std::memory_order_relaxed); }
-    void composeLocked(uint32_t* out);
+    void composeLocked(uint32_t* out) const;
     void paintViewLocked(View* view);
     View* viewAt(int x, int y) const;
     void dispatchTo(Message& message, View* target);
+    Point toView(const View* view, int x, int y) const;
 
     // SDL event handling on the window's thread.
     void handleEvent(const void* event);
@@ -126,7 +129,9 @@ private:
     void handleMouseButton(int x, int y, bool down, uint32_t buttons);
     void handleKey(int32_t sym, uint16_t mod);
     void handleText(const char* text);
+    void sendKey(const std::string& bytes, int32_t key);
     void pointerLeft();
+    void paintPending();
     void present();
 
     Rect mFrame;
@@ -147,16 +152,27 @@ private:
     std::vector<uint32_t> mFrameBuffer;  // ARGB, what the views have drawn
     std::vector<View*> mNeedsPaint;
     Message* mCurrentMessage = nullptr;
+    Point mPointer;  // last pointer position, window coordinates
 
+    std::thread mThread;
     std::atomic<bool> mShown{false};
+    std::atomic<bool> mLoopRunning{false};
     std::atomic<bool> mClosing{false};
     std::atomic<bool> mQuitLoop{false};
     std::atomic<bool> mDirty{false};
     std::atomic<bool> mWakePending{false};
     std::atomic<std::thread::id> mThreadId{};
     std::atomic<uint32_t> mSdlWindowId{0};
-    std::shared_ptr<std::promise<void>> mGone;
-    std::unique_ptr<WindowPresenter> mPresenter;  // window thread only
+    std::shared_future<void> mGone;
+
+    std::mutex mSyncMutex;
+    std::condition_variable mSyncCv;
+    uint64_t mSyncDone = 0;  // guarded by mSyncMutex
+    std::atomic<uint64_t> mSyncNext{0};
+
+    // Window thread only.
+    std::unique_ptr<WindowPresenter> mPresenter;
+    std::unique_ptr<Font> mFont;
 };
 
 }  // namespace platform
