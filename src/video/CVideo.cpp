@@ -1,0 +1,438 @@
+#include "video/CVideo.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#include "app/CViewEcran.h"
+#include "app/CWinEcran.h"
+#include "gif/CGifReader.h"
+#include "platform/Alert.h"
+#include "platform/Bitmap.h"
+#include "platform/ColorMap.h"
+#include "platform/File.h"
+#include "platform/View.h"
+
+CVideo* gVideo = nullptr;
+
+namespace {
+
+struct Cell {
+    int32_t x, y, w, h;
+};
+
+// The sheet's 37 sprites in table order, in 32-pixel cells. The engine's
+// index arithmetic (animation frame = first index + parity, corpse = 18 +
+// kill variant, icon = 22 or 30 + slot) rests on this order.
+constexpr Cell kSheetCells[37] = {
+    {0, 0, 1, 1},  {1, 0, 1, 1},  {2, 0, 1, 1},  {3, 0, 1, 1},  {0, 2, 1, 1},  {1, 2, 1, 1},  {2, 1, 1, 1},
+    {3, 1, 1, 1},  {0, 1, 1, 1},  {1, 1, 1, 1},  {6, 0, 1, 1},  {7, 0, 1, 1},  {8, 0, 1, 1},  {9, 0, 1, 1},
+    {0, 5, 2, 2},  {2, 5, 2, 2},  {2, 9, 2, 2},  {10, 9, 2, 2}, {6, 1, 1, 1},  {7, 1, 1, 1},  {8, 1, 1, 1},
+    {0, 11, 20, 4}, {0, 7, 2, 2}, {2, 7, 2, 2},  {4, 7, 2, 2},  {6, 7, 2, 2},  {0, 9, 2, 2},  {2, 9, 2, 2},
+    {4, 9, 2, 2},  {6, 9, 2, 2},  {8, 7, 2, 2},  {10, 7, 2, 2}, {12, 7, 2, 2}, {14, 7, 2, 2}, {8, 9, 2, 2},
+    {10, 9, 2, 2}, {12, 9, 2, 2},
+};
+
+constexpr int32_t kMaxSprites = 50;
+constexpr uint32_t kKeyColorPosition = 638;
+constexpr uint32_t kFullSize = CVideo::kPlayfieldWidth * CVideo::kPlayfieldHeight;
+
+// Digits of the score, 5 x 7 dots drawn 3 x 3 pixels each; bit 4 is the left column.
+constexpr uint8_t kDigits[10][7] = {
+    {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}, {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},
+    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}, {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},
+    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}, {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},
+    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}, {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},
+    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}, {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},
+};
+constexpr int32_t kDot = 3;
+constexpr int32_t kDigitWidth = 5 * kDot;
+constexpr int32_t kDigitHeight = 7 * kDot;
+constexpr int32_t kDigitAdvance = kDigitWidth + kDot;
+constexpr int32_t kScoreMargin = 4;
+
+// Writes the non-zero bytes of `src` over `dst`, eight at a time: most words
+// of a sprite are either fully transparent or fully opaque.
+inline void maskRow(uint8_t* dst, const uint8_t* src, int32_t width)
+{
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    int32_t i = 0;
+    for (; i + 8 <= width; i += 8) {
+        uint64_t s;
+        std::memcpy(&s, src + i, 8);
+        if (s == 0)
+            continue;
+        // High bit of each byte set where that byte of s is non-zero.
+        const uint64_t nonZero = (((s & kLow7) + kLow7) | s) & kHigh;
+        if (nonZero == kHigh) {
+            std::memcpy(dst + i, &s, 8);
+            continue;
+        }
+        const uint64_t mask = (nonZero >> 7) * 0xFF;
+        uint64_t d;
+        std::memcpy(&d, dst + i, 8);
+        d = (d & ~mask) | (s & mask);
+        std::memcpy(dst + i, &d, 8);
+    }
+    for (; i < width; ++i)
+        if (src[i] != 0)
+            dst[i] = src[i];
+}
+
+}  // namespace
+
+CVideo::CVideo()
+    : mSprites(nullptr),
+      mNbSprites(0),
+      mMaxSprites(0),
+      mWindow(nullptr),
+      mVideoBase{nullptr, nullptr},
+      mVideoSize{0, 0},
+      mBytesPerRow{0, 0},
+      mScrollX(0),
+      mScrollY(0),
+      mFondIndex(static_cast<uint32_t>(-2)),
+      mFullFondIndex(static_cast<uint32_t>(-3)),
+      mPalette{},
+      mKeyColor(0),
+      mGfxSet(0),
+      mScoreZorp(0),
+      mScoreShoot(0),
+      mScoreBitmap(nullptr),
+      mScoreView(nullptr),
+      mScoreBoxes{},
+      mScoreSet(false),
+      mScoreRendered(false)
+{
+}
+
+CVideo::~CVideo()
+{
+    printf("CVideo::~CVideo -- destructor\n");
+    releaseSprites();
+    // The window and its views belong to the application shell; the score
+    // objects are ours alone.
+    delete mScoreView;
+    delete mScoreBitmap;
+}
+
+void CVideo::releaseSprites()
+{
+    if (mSprites == nullptr)
+        return;
+    // The full background's two slots share one buffer: free it through slot 0 only.
+    if (mFondIndex < mNbSprites)
+        mSprites[mFondIndex].mImage[1] = nullptr;
+    if (mFullFondIndex < mNbSprites)
+        mSprites[mFullFondIndex].mImage[1] = nullptr;
+    delete[] mSprites;
+    mSprites = nullptr;
+    mNbSprites = 0;
+}
+
+bool CVideo::init()
+{
+    platform::Entry executable;
+    platform::Entry::AppFile(executable);  // left empty on failure, which initBeside refuses
+    return initBeside(executable);
+}
+
+bool CVideo::initBeside(const platform::Entry& executable)
+{
+    printf("CVideo::init\n");
+    platform::Entry folder;
+    platform::Directory parent;
+    platform::Entry imgEntry;
+    if (executable.GetParent(folder) != platform::kOk || parent.SetTo(folder) != platform::kOk
+        || parent.FindEntry("zorpwack_img", imgEntry) != platform::kOk || mImgDir.SetTo(imgEntry) != platform::kOk)
+        return false;
+
+    if (!loadSprite("tvk4_zorpwack.gif", "marbo_zorpwack.gif", "marbo_zorpfond.gif")) {
+        printf("Can't load sprites\n");
+        return false;
+    }
+
+    // Only now, so a failed load shows no window.
+    mWindow = new CWinEcran(platform::Rect(100, 30, 740, 510), "Zorpwack");
+    if (!mWindow->init())
+        return false;
+    if (!mWindow->mEcran1->getVideoBase(mVideoBase[0], mVideoSize[0], mBytesPerRow[0]))
+        return false;
+    if (!mWindow->mEcran2->getVideoBase(mVideoBase[1], mVideoSize[1], mBytesPerRow[1]))
+        return false;
+    return createScoreObjects();
+}
+
+bool CVideo::createScoreObjects()
+{
+    const platform::Rect bounds(0, 0, kScoreWidth - 1, kScoreHeight - 1);
+    mScoreBitmap = new platform::Bitmap(bounds, platform::kCmap8);
+    if (!mScoreBitmap->IsValid())
+        return false;
+    mScoreView = new platform::View(bounds, "score font renderer");
+    return true;
+}
+
+bool CVideo::readFile(const char* name, std::unique_ptr<uint8_t[]>& bytes, int32_t& length)
+{
+    printf("loadSprite \"%s\"\n", name);
+    platform::Entry entry;
+    platform::File file;
+    off_t size = 0;
+    if (mImgDir.FindEntry(name, entry) != platform::kOk || file.SetTo(entry) != platform::kOk
+        || file.GetSize(size) != platform::kOk || size < 0 || size > INT32_MAX)
+        return false;
+    bytes.reset(new uint8_t[size]);
+    if (file.Read(bytes.get(), size) != size)
+        return false;
+    length = static_cast<int32_t>(size);
+    return true;
+}
+
+bool CVideo::loadSprite(const char* sheet, const char* /*secondSheet: its slot stays empty*/, const char* background)
+{
+    try {
+        std::unique_ptr<uint8_t[]> bytes;
+        int32_t length = 0;
+        if (!readFile(sheet, bytes, length))
+            return false;
+        unsigned char* decoded = nullptr;
+        int32_t count = 0;
+        bool ok = CGifReader().decoder(bytes.get(), length, decoded, count, mPalette);
+        std::unique_ptr<uint8_t[]> pixels(decoded);
+        if (!ok || count < static_cast<int32_t>(kSheetPixels))
+            return false;
+        mKeyColor = pixels[kKeyColorPosition];
+
+        releaseSprites();
+        mMaxSprites = kMaxSprites;
+        mSprites = new SbSprite[kMaxSprites];
+        mNbSprites = 0;
+        uint8_t* images[2] = {pixels.get(), nullptr};
+        int32_t sizes[2] = {count, 0};
+        for (const Cell& c : kSheetCells)
+            extractSprite(images, sizes, c.x, c.y, c.w, c.h);
+        pixels.reset();
+        bytes.reset();
+
+        if (!readFile(background, bytes, length))
+            return false;
+        decoded = nullptr;
+        ok = CGifReader().decoder(bytes.get(), length, decoded, count, nullptr);
+        pixels.reset(decoded);
+        if (!ok || count != static_cast<int32_t>(kSheetPixels))
+            return false;
+        mFondIndex = mNbSprites;
+        images[0] = pixels.get();
+        sizes[0] = count;
+        extractSprite(images, sizes, 0, 0, 20, 15);
+        mFullFondIndex = mNbSprites++;
+        createFullFond(mFullFondIndex, mFondIndex);
+        return true;
+    } catch (...) {
+        // Go() deletes the alert.
+        (new platform::Alert("Zorpwack Exception", "Exception catched\nProbably a file-related error.", "   OK   "))
+            ->Go();
+        return false;
+    }
+}
+
+void CVideo::extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (mSprites == nullptr || mNbSprites >= static_cast<uint32_t>(mMaxSprites))
+        throw std::length_error("sprite table full");
+    const uint32_t index = mNbSprites++;
+    SbSprite& sprite = mSprites[index];
+    const int32_t width = 32 * w;
+    const int32_t height = 32 * h;
+    sprite.mWidth = width;
+    sprite.mHeight = height;
+    if (images[0] == nullptr || sizes[0] == 0)
+        return;
+
+    // The picture is read as rows of 640 pixels; never past its end.
+    const int64_t left = 32 * int64_t(x);
+    const int64_t top = 32 * int64_t(y);
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || left + width > kSheetWidth
+        || (top + height - 1) * kSheetWidth + left + width > sizes[0])
+        throw std::out_of_range("sprite outside its picture");
+
+    uint8_t* out = new uint8_t[size_t(width) * height];
+    sprite.mImage[0] = out;
+    const uint8_t* in = images[0] + top * kSheetWidth + left;
+    for (int32_t j = 0; j < height; ++j)
+        std::memcpy(out + size_t(j) * width, in + size_t(j) * kSheetWidth, width);
+    const size_t count = size_t(width) * height;
+
+    if (index == mFondIndex) {
+        // 255 is the GIF's transparent colour in screen mode; the ground has none.
+        if (out[0] == 63 || out[0] == platform::kTransparent8Bit)
+            out[0] = 0;
+        for (size_t i = 1; i < count; ++i)
+            if (out[i] == platform::kTransparent8Bit)
+                out[i] = 63;
+        return;
+    }
+
+    // Sheet colours to the screen's map, once per palette entry; 0 is kept
+    // for transparency, so a colour that maps to 0 shows as 1.
+    const platform::ColorMap& map = platform::ColorMap::screen();
+    uint8_t screen[256];
+    for (int p = 0; p < 256; ++p) {
+        const uint8_t i = map.indexForColor(mPalette[3 * p], mPalette[3 * p + 1], mPalette[3 * p + 2]);
+        screen[p] = i == 0 ? 1 : i;
+    }
+    screen[mKeyColor] = 0;
+    for (size_t i = 0; i < count; ++i)
+        out[i] = screen[out[i]];
+    out[0] = 0;
+    out[width] = 0;
+}
+
+void CVideo::createFullFond(int32_t full, int32_t fond)
+{
+    SbSprite& d = mSprites[full];
+    const SbSprite& f = mSprites[fond];
+    d.mWidth = kPlayfieldWidth;
+    d.mHeight = kPlayfieldHeight;
+    // A failed allocation throws: a full background without pixels would
+    // crash the first playfield restore.
+    uint8_t* buffer = new uint8_t[kFullSize];
+    d.mImage[0] = buffer;
+    d.mImage[1] = buffer;
+    const size_t rowBytes = f.mWidth;
+    for (uint32_t y = 0; y < kPlayfieldHeight; ++y) {
+        const uint8_t* row = f.mImage[0] + (y % f.mHeight) * rowBytes;
+        uint8_t* dst = buffer + size_t(y) * kPlayfieldWidth;
+        std::memcpy(dst, row, rowBytes);
+        std::memcpy(dst + rowBytes, row, rowBytes);
+    }
+}
+
+void CVideo::clearScreen(uint32_t screens)
+{
+    if (screens & 1)
+        blitSpriteNoMask(0, 0, mFullFondIndex, 0);
+    if (screens & 2)
+        std::memset(mVideoBase[1], 0, mVideoSize[1]);
+}
+
+void CVideo::redraw(uint32_t screens)
+{
+    // The engine may redraw the panel picture without a new score: put the
+    // numbers back each time the panel is shown.
+    if (screens & 2)
+        pasteScore();
+    if (mWindow == nullptr)
+        return;
+    if (screens & 1)
+        mWindow->mEcran1->Draw(mWindow->mEcran1->mBitmapRect);
+    if (screens & 2)
+        mWindow->mEcran2->Draw(mWindow->mEcran2->mBitmapRect);
+}
+
+void CVideo::setScroll(uint32_t x, uint32_t y)
+{
+    mScrollX = x;
+    mScrollY = y;
+    if (mWindow != nullptr)
+        mWindow->setScroll(x, y);
+}
+
+const uint8_t* CVideo::image(const SbSprite& sprite) const
+{
+    // Only the full background fills slot 1; other sprites fall back to slot 0
+    // so that choosing the second graphics set never draws from a null slot.
+    const uint8_t* pixels = sprite.mImage[mGfxSet.load(std::memory_order_relaxed) & 1];
+    return pixels != nullptr ? pixels : sprite.mImage[0];
+}
+
+void CVideo::blitSpriteNoMask(int32_t x, int32_t y, uint32_t sprite, uint32_t screen)
+{
+    const SbSprite& s = mSprites[sprite];
+    const uint8_t* src = image(s);
+    const size_t stride = mBytesPerRow[screen];
+    uint8_t* dst = mVideoBase[screen] + size_t(y) * stride + x;
+    for (int32_t j = 0; j < s.mHeight; ++j, dst += stride, src += s.mWidth)
+        std::memcpy(dst, src, s.mWidth);
+}
+
+void CVideo::blitSpriteMask(int32_t x, int32_t y, uint32_t sprite, uint32_t screen)
+{
+    const SbSprite& s = mSprites[sprite];
+    const uint8_t* src = image(s);
+    const size_t stride = mBytesPerRow[screen];
+    uint8_t* dst = mVideoBase[screen] + size_t(y) * stride + x;
+    for (int32_t j = 0; j < s.mHeight; ++j, dst += stride, src += s.mWidth)
+        maskRow(dst, src, s.mWidth);
+}
+
+void CVideo::blitSpriteFond(int32_t x, int32_t y, uint32_t sprite)
+{
+    const SbSprite& full = mSprites[mFullFondIndex];
+    const SbSprite& s = mSprites[sprite];
+    const uint8_t* src = image(s);
+    const size_t stride = full.mWidth;
+    uint8_t* dst = full.mImage[0] + size_t(y) * stride + x;
+    for (int32_t j = 0; j < s.mHeight; ++j, dst += stride, src += s.mWidth)
+        maskRow(dst, src, s.mWidth);
+}
+
+void CVideo::setScore(uint16_t zorps, uint16_t shots)
+{
+    mScoreZorp = zorps;
+    mScoreShoot = shots;
+    mScoreSet = true;
+}
+
+void CVideo::drawScore()
+{
+    if (!mScoreSet || mScoreBitmap == nullptr)
+        return;
+    renderNumber(mScoreZorp, mScoreBoxes[0]);
+    renderNumber(mScoreShoot, mScoreBoxes[1]);
+    mScoreRendered = true;
+    pasteScore();
+}
+
+void CVideo::renderNumber(uint16_t value, uint8_t* box)
+{
+    // Drawn in the score bitmap, then kept in the box the panel is refreshed from.
+    uint8_t* bits = static_cast<uint8_t*>(mScoreBitmap->Bits());
+    const size_t stride = mScoreBitmap->BytesPerRow();
+    for (int32_t j = 0; j < kScoreHeight; ++j)
+        std::memset(bits + j * stride, kScorePaper, kScoreWidth);
+
+    const int32_t top = (kScoreHeight - kDigitHeight) / 2;
+    int32_t right = kScoreWidth - kScoreMargin;  // one past the last digit's last column
+    do {
+        const uint8_t* glyph = kDigits[value % 10];
+        const int32_t left = right - kDigitWidth;
+        for (int32_t row = 0; row < kDigitHeight; ++row) {
+            uint8_t* line = bits + (top + row) * stride + left;
+            const uint8_t dots = glyph[row / kDot];
+            for (int32_t col = 0; col < kDigitWidth; ++col)
+                if (dots & (0x10 >> (col / kDot)))
+                    line[col] = kScoreInk;
+        }
+        right -= kDigitAdvance;
+        value /= 10;
+    } while (value != 0);
+
+    for (int32_t j = 0; j < kScoreHeight; ++j)
+        std::memcpy(box + j * kScoreWidth, bits + j * stride, kScoreWidth);
+}
+
+void CVideo::pasteScore()
+{
+    if (!mScoreRendered || mVideoBase[1] == nullptr)
+        return;
+    const size_t stride = mBytesPerRow[1];
+    for (int box = 0; box < 2; ++box) {
+        uint8_t* dst = mVideoBase[1] + size_t(kScoreBoxY[box]) * stride + kScoreBoxX;
+        for (int32_t j = 0; j < kScoreHeight; ++j)
+            std::memcpy(dst + j * stride, mScoreBoxes[box] + j * kScoreWidth, kScoreWidth);
+    }
+}

@@ -1,0 +1,113 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "platform/Directory.h"
+#include "platform/Entry.h"
+#include "video/SbSprite.h"
+
+namespace platform {
+class Bitmap;
+class View;
+}  // namespace platform
+class CWinEcran;
+
+// The software renderer: two 8-bit frames (0 the 1280 x 720 playfield, 1 the
+// 640 x 128 panel) drawn straight into the views' bitmap memory, the sprite
+// table cut from the GIF sheets, and the prebuilt full playfield background.
+// All drawing runs on the engine thread; init and the destructor on the
+// application thread while no engine thread runs.
+class CVideo {
+public:
+    static constexpr uint32_t kPlayfieldWidth = 1280;
+    static constexpr uint32_t kPlayfieldHeight = 720;
+    static constexpr uint32_t kPanelWidth = 640;
+    static constexpr uint32_t kPanelHeight = 128;
+    static constexpr uint32_t kSheetWidth = 640;
+    static constexpr uint32_t kSheetPixels = 640 * 480;
+    // Where the panel picture leaves room for the two numbers (zorps left, shots).
+    static constexpr int32_t kScoreWidth = 96;
+    static constexpr int32_t kScoreHeight = 32;
+    static constexpr int32_t kScoreBoxX = 432;
+    static constexpr int32_t kScoreBoxY[2] = {16, 80};
+    static constexpr uint8_t kScorePaper = 6;  // dark green (0, 51, 0)
+    static constexpr uint8_t kScoreInk = 30;   // bright green (0, 255, 0)
+
+    CVideo();
+    virtual ~CVideo();
+    CVideo(const CVideo&) = delete;
+    CVideo& operator=(const CVideo&) = delete;
+
+    bool init();
+
+    // Scrolls the playfield view so that playfield pixel (x, y) is at its top-left.
+    void setScroll(uint32_t x, uint32_t y);
+    // Shows the screens whose bits are set (1 playfield, 2 panel).
+    void redraw(uint32_t screens);
+    // Bit 1 restores the playfield from the full background; bit 2 clears the panel to 0.
+    void clearScreen(uint32_t screens);
+
+    // Callers keep the whole sprite inside the target frame; nothing is clipped.
+    void blitSpriteNoMask(int32_t x, int32_t y, uint32_t sprite, uint32_t screen);
+    void blitSpriteMask(int32_t x, int32_t y, uint32_t sprite, uint32_t screen);
+    // Stamps the sprite's visible pixels into the full background for good.
+    void blitSpriteFond(int32_t x, int32_t y, uint32_t sprite);
+
+    void setScore(uint16_t zorps, uint16_t shots);
+    // Renders the last setScore numbers into the panel's two score boxes.
+    void drawScore();
+
+protected:
+    // Everything init does once the executable's file is known.
+    bool initBeside(const platform::Entry& executable);
+    bool loadSprite(const char* sheet, const char* secondSheet, const char* background);
+    void extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t y, int32_t w, int32_t h);
+    void createFullFond(int32_t full, int32_t fond);
+    // Creates the 96 x 32 score bitmap and its view.
+    bool createScoreObjects();
+
+    SbSprite* mSprites;
+    uint32_t mNbSprites;
+    int32_t mMaxSprites;
+
+public:
+    // The engine reads the window's current message through it.
+    CWinEcran* mWindow;
+
+protected:
+    uint8_t* mVideoBase[2];
+    uint32_t mVideoSize[2];
+    uint32_t mBytesPerRow[2];
+    uint32_t mScrollX;
+    uint32_t mScrollY;
+    uint32_t mFondIndex;
+    uint32_t mFullFondIndex;
+    platform::Directory mImgDir;
+    uint8_t mPalette[768];
+    uint8_t mKeyColor;
+
+public:
+    // Image slot read by every blit: written by the application thread.
+    std::atomic<uint8_t> mGfxSet;
+
+protected:
+    uint16_t mScoreZorp;
+    uint16_t mScoreShoot;
+    platform::Bitmap* mScoreBitmap;
+    platform::View* mScoreView;
+
+    // The two rendered score boxes, put back on the panel whenever it is shown.
+    uint8_t mScoreBoxes[2][kScoreHeight * kScoreWidth];
+    bool mScoreSet;
+    bool mScoreRendered;
+
+private:
+    void releaseSprites();
+    bool readFile(const char* name, std::unique_ptr<uint8_t[]>& bytes, int32_t& length);
+    const uint8_t* image(const SbSprite& sprite) const;
+    void renderNumber(uint16_t value, uint8_t* box);
+    void pasteScore();
+};
+
+extern CVideo* gVideo;
