@@ -9,7 +9,7 @@ namespace {
 // Grass from dark to light, and earth from dark to light: foliage and soil
 // tones of the screen's map.
 constexpr uint8_t kGrass[] = {251, 249, 250, 252};
-constexpr uint8_t kEarth[] = {246, 245, 244, 243, 242};
+constexpr uint8_t kEarth[] = {245, 244, 243, 242, 241};
 
 // Stateless hash of a lattice point: the same inputs always give the same
 // value, which keeps the picture identical from one build to the next.
@@ -28,9 +28,10 @@ double unit(uint32_t h) { return (h & 0xFFFFFF) / double(0x1000000); }
 
 // Smooth value noise on a lattice of `cellsX` x `cellsY` cells over the
 // picture; the lattice wraps, so the noise tiles with the picture.
-double noise(int x, int y, int cellsX, int cellsY, uint32_t seed)
+double noise(double x, double y, int cellsX, int cellsY, uint32_t seed)
 {
-    const double fx = double(x) * cellsX / Ground::kWidth, fy = double(y) * cellsY / Ground::kHeight;
+    const double fx = std::fmod(x * cellsX / Ground::kWidth + 4.0 * cellsX, double(cellsX));
+    const double fy = std::fmod(y * cellsY / Ground::kHeight + 4.0 * cellsY, double(cellsY));
     const int ix = int(fx), iy = int(fy);
     const double tx = fx - ix, ty = fy - iy;
     const double sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
@@ -114,14 +115,17 @@ Raster Ground::draw()
     Raster r(kWidth, kHeight, kGrass[1]);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            const double grass = 0.5 * noise(x, y, 5, 4, 1) + 0.3 * noise(x, y, 20, 15, 2) + 0.2 * noise(x, y, 80, 60, 3);
-            const double soil = 0.7 * noise(x, y, 8, 6, 4) + 0.3 * noise(x, y, 40, 30, 5);
+            const double grass = 0.35 * noise(x, y, 5, 4, 1) + 0.35 * noise(x, y, 20, 15, 2) + 0.3 * noise(x, y, 80, 60, 3);
+            // The earth's outline is bent by a second noise so that it looks worn, not gridded.
+            const double bentX = x + 40 * (noise(x, y, 16, 12, 7) - 0.5), bentY = y + 40 * (noise(x, y, 16, 12, 8) - 0.5);
+            const double soil = 0.85 * noise(bentX, bentY, 8, 6, 4) + 0.15 * noise(x, y, 40, 30, 5);
             const double speckle = unit(hash(uint32_t(x), uint32_t(y), 6)) - 0.5;
-            if (soil + 0.08 * speckle > 0.66) {
-                const double level = (soil - 0.66) * 14 + 1.2 + speckle * 1.6 + (grass - 0.5) * 2;
+            // Worn earth where the soil value is high, its edge frayed into the grass.
+            if (soil + 0.1 * speckle > 0.66) {
+                const double level = 1.6 + (soil - 0.66) * 12 + speckle * 1.8;
                 r.set(x, y, kEarth[std::clamp(int(level), 0, 4)]);
             } else {
-                const double level = (grass - 0.5) * 4.5 + 1.6 + speckle * 1.4;
+                const double level = (grass - 0.5) * 3.0 + 1.6 + speckle * 1.2;
                 r.set(x, y, kGrass[std::clamp(int(level), 0, 3)]);
             }
         }

@@ -194,46 +194,50 @@ void glowFrame(Raster& r)
 
 void rollerArt(Raster& r, Pen p, int turn)
 {
-    // Rear wheels.
-    for (double y : {3.0, 51.0}) {
-        p.rect(6, y, 22, 10, grey(2));
-        for (int k = 0; k < 6; ++k)
-            p.rect(7 + k * 3.6 + turn * 1.8, y + 1, 1.2, 8, grey(5));
-        p.rect(6, y + (y < 32 ? 8 : 0), 22, 2, grey(0));
+    // Rear wheels, their treads turning.
+    for (double y : {2.0, 51.0}) {
+        p.rect(5, y, 24, 11, grey(2));
+        for (int k = 0; k < 7; ++k)
+            p.rect(5.5 + k * 3.4 + turn * 1.7, y + 1, 1.3, 9, grey(6));
+        p.rect(5, y + 4.5, 24, 2, kRedDark);
     }
-    // Yellow frame and fork holding the drum.
-    p.rect(10, 13, 34, 38, kGold);
-    p.rect(40, 5, 6, 54, kGold);
-    p.rect(40, 5, 22, 4, kGold);
-    p.rect(40, 55, 22, 4, kGold);
-    p.rect(42, 7, 20, 1, cube(4, 3, 0));
-    // Front drum: a cylinder lit from above-left, its ribs turning.
-    static constexpr uint8_t kDrum[] = {grey(6), grey(9), grey(12), grey(14), grey(15), grey(13), grey(10), grey(7)};
+    p.rect(8, 13, 36, 38, grey(3));
+    // The fork holding the front drum.
+    p.rect(41, 4, 5, 56, kGold);
+    p.rect(41, 4, 1.5, 56, kCream);
+    for (double y : {4.0, 55.0}) {
+        p.rect(41, y, 21, 5, kGold);
+        p.rect(41, y, 21, 1.5, kCream);
+    }
+    // Front drum: a cylinder lit from the left, its ribs turning.
+    static constexpr uint8_t kDrum[] = {grey(7), grey(10), grey(13), grey(15), grey(16), grey(14), grey(11), grey(8)};
     for (int i = 0; i < 8; ++i)
-        p.rect(46 + i * 2, 10, 2, 44, kDrum[i]);
-    for (int k = 0; k < 3; ++k)
-        p.rect(47 + k * 5 + turn * 2.5, 10, 1, 44, grey(4));
-    p.rect(45, 31, 18, 2, grey(3));
-    // Cab roof at the back, boiler in front with its chimney.
-    p.rect(5, 14, 18, 36, kRedDark);
-    p.rect(6, 15, 16, 34, kRedMid);
-    p.rect(7, 16, 5, 32, kRed);
-    p.rect(22, 22, 20, 20, cube(0, 2, 1));
-    p.rect(22, 24, 20, 8, cube(1, 3, 2));
-    p.rect(22, 25, 20, 2, cube(2, 4, 3));
-    p.rect(26, 22, 2, 20, kGold);
-    p.rect(35, 22, 2, 20, kGold);
-    p.circle(38, 32, 5, kGold);
-    p.circle(38, 32, 3.5, grey(0));
-    p.circle(37.5, 31.5, 1.5, grey(3));
-    // Steam puffs drifting back from the chimney.
-    if (turn == 0) {
-        p.circle(31, 30, 4, grey(17));
-        p.circle(24, 33, 3, grey(15));
-    } else {
-        p.circle(29, 33, 4, grey(17));
-        p.circle(21, 30, 3, grey(15));
-    }
+        p.rect(46 + i * 2, 9, 2, 46, kDrum[i]);
+    for (int k = 0; k < 4; ++k)
+        p.rect(46.5 + k * 4 + turn * 2, 9, 1, 46, grey(5));
+    // Boiler: a green cylinder lying along the roller, banded in brass.
+    static constexpr uint8_t kBoiler[] = {cube(0, 1, 0), cube(0, 2, 1), cube(1, 3, 2), cube(2, 4, 3), cube(1, 3, 2), cube(0, 2, 1), cube(0, 2, 1), cube(0, 1, 0)};
+    for (int i = 0; i < 8; ++i)
+        p.rect(20, 22 + i * 2.5, 22, 2.5, kBoiler[i]);
+    for (double x : {24.0, 33.0})
+        p.rect(x, 22, 2, 20, kGold);
+    // Cab roof at the back, with rounded corners.
+    p.poly({{5, 11}, {20, 11}, {23, 14}, {23, 50}, {20, 53}, {5, 53}, {2, 50}, {2, 14}}, kRedDeep);
+    p.poly({{5, 12}, {20, 12}, {22, 14}, {22, 50}, {20, 52}, {5, 52}, {3, 50}, {3, 14}}, kRedMid);
+    p.rect(4, 14, 5, 36, kRed);
+    p.rect(5, 15, 2, 34, cube(5, 2, 2));
+    for (double x : {12.0, 17.0})
+        p.rect(x, 13, 1, 38, kRedDark);
+    // Chimney with a brass ring, and steam drifting back over the roof.
+    p.circle(38, 30, 5, kGold);
+    p.circle(38, 30, 3.6, grey(0));
+    p.circle(37.2, 29.2, 1.1, grey(5));
+    const double drift = turn * 3;
+    p.circle(30 - drift, 30 + turn, 4, grey(15));
+    p.circle(29.5 - drift, 29.5 + turn, 2.8, grey(18));
+    p.circle(21 - drift, 33 - turn, 3.2, grey(14));
+    p.circle(20.5 - drift, 32.5 - turn, 2, grey(17));
+    p.circle(13 - drift, 30, 2.4, grey(13));
     (void)r;
 }
 
@@ -384,27 +388,25 @@ Raster SpriteArt::zorp(Heading heading, int step)
     Raster r(32, 32, kEmpty);
     const Raster::Point f = headingVector(heading);
     Local l(r, 16, 16, f.x, f.y);
-    const double swing = step == 0 ? 1.8 : -1.8;
+    const double swing = step == 0 ? 2.2 : -2.2;
     // Feet: diagonal pairs step together.
     for (int side : {-1, 1})
         for (int end : {-1, 1}) {
-            const double u = end * 5.2 + swing * side * end;
-            l.ellipse(u, side * 9.2, 3.0, 2.2, kFootShade);
-            l.ellipse(u + 0.5, side * 8.8, 2.2, 1.5, kFoot);
+            const double u = end * 4.6 + swing * side * end - 1;
+            l.ellipse(u, side * 9.6, 3.2, 2.4, kFootShade);
+            l.ellipse(u + 0.6, side * 9.2, 2.2, 1.5, kFoot);
         }
     // Antennae sway opposite to the feet.
     for (int side : {-1, 1}) {
-        const double tip = side * (6.4 + (step == 0 ? 0.8 : -0.6) * side);
-        l.line(6, side * 2.8, 12.2, tip, 1.4, kBodyDark);
-        l.ellipse(12.4, tip, 1.8, 1.8, kFoot);
+        const double tip = side * 5.6 + (step == 0 ? -1.0 : 1.0);
+        l.line(5, side * 2.6, 11.8, tip, 1.5, kBodyDark);
+        l.ellipse(12.2, tip, 1.9, 1.9, kYellow);
     }
-    const Raster::Point c = l.at(-0.8, 0);
-    body(r, c.x, c.y, 10.5, kBodyShade, kBody, kBodyLight, kBodyShine);
-    for (int side : {-1, 1})
-        l.ellipse(-5.2, side * 3.6, 1.6, 1.6, kBodyShade);
+    const Raster::Point c = l.at(-1.5, 0);
+    body(r, c.x, c.y, 9.8, kBodyShade, kBody, kBodyLight, kBodyShine);
     for (int side : {-1, 1}) {
-        l.ellipse(5.4, side * 3.7, 2.8, 2.8, kWhite);
-        l.ellipse(6.6, side * 3.7, 1.4, 1.4, kInk);
+        l.ellipse(4.6, side * 3.6, 2.8, 2.8, kWhite);
+        l.ellipse(5.8, side * 3.6, 1.4, 1.4, kInk);
     }
     r.outline(kEmpty, kInk);
     return r;
@@ -422,8 +424,8 @@ Raster SpriteArt::zapped(int flash)
         for (int end : {-1, 1})
             l.line(end * 5.5, side * 7, end * 8.5, side * 11.5, 2.2, limb);
     for (int side : {-1, 1}) {
-        l.line(6, side * 2.8, 13.5, side * 5.5, 1.4, limb);
-        l.ellipse(13.6, side * 5.6, 1.6, 1.6, flash == 0 ? kWhite : kYellow);
+        l.line(6, side * 2.8, 11.8, side * 6, 1.4, limb);
+        l.ellipse(11.9, side * 6.1, 1.5, 1.5, flash == 0 ? kWhite : kYellow);
     }
     r.fillCircle(16, 15.2, 10.5, skin);
     l.line(-8, 0, 4, 0, 1.4, bone);
@@ -435,7 +437,7 @@ Raster SpriteArt::zapped(int flash)
     r.outline(kEmpty, kInk);
     const uint8_t sparkColor = flash == 0 ? kSpark : kYellow;
     for (int k = 0; k < 5; ++k)
-        spark(r, 16, 15.2, k * 2 * M_PI / 5 + flash * 0.6 + 0.3, 11.5, 15.2, sparkColor);
+        spark(r, 16, 15.2, k * 2 * M_PI / 5 + flash * 0.6 + 0.3, 11.5, 13.2, sparkColor);
     return r;
 }
 
@@ -463,8 +465,8 @@ Raster SpriteArt::corpse(Corpse kind)
     }
     case Corpse::BlownUp: {
         // Scattered bits around a scorch mark.
-        r.fillEllipse(16, 16, 8, 7, grey(3));
-        r.fillEllipse(16, 16, 5, 4, grey(1));
+        star(r, 16, 16, 7, 4, 7, 0.2, 247);
+        star(r, 16, 16, 4, 2.5, 7, 0.6, 248);
         const Raster::Point chunks[] = {{7, 8}, {24, 7}, {26, 22}, {9, 24}, {17, 26}, {15, 9}};
         for (size_t i = 0; i < 6; ++i) {
             const Raster::Point& c = chunks[i];
@@ -483,50 +485,62 @@ Raster SpriteArt::corpse(Corpse kind)
         break;
     }
     case Corpse::RunOver: {
-        // Pressed flat and wide, with the drum's ribs printed across it.
-        std::vector<Raster::Point> blob;
-        for (int i = 0; i < 16; ++i) {
-            const double a = i * M_PI / 8, radius = 13 + ((i * 7) % 3 - 1) * 1.0;
-            blob.push_back({16 + radius * std::cos(a), 16 + radius * 0.85 * std::sin(a)});
+        // Pressed flat: no roundness left, a ragged rim, feet splayed out,
+        // and the drum's ribs printed across it.
+        for (int k = 0; k < 4; ++k) {
+            const double a = M_PI / 4 + k * M_PI / 2;
+            r.line(16 + 8 * std::cos(a), 16 + 8 * std::sin(a), 16 + 12.5 * std::cos(a), 16 + 12.5 * std::sin(a), 3.2, kFoot);
         }
-        for (const auto& f : {Raster::Point{4, 5}, {27, 5}, {4, 26}, {27, 26}})
-            r.fillEllipse(f.x, f.y, 3, 2.2, kFoot);
-        r.line(9, 9, 4, 2, 1.2, kBodyDark);
-        r.line(22, 9, 27, 2, 1.2, kBodyDark);
+        static constexpr double kRim[] = {12.5, 10.5, 13, 11, 12, 13.3, 10.8, 12.4, 11.2, 13.2, 10.6, 12.6};
+        std::vector<Raster::Point> blob;
+        for (int i = 0; i < 12; ++i) {
+            const double a = i * M_PI / 6;
+            blob.push_back({16 + kRim[i] * std::cos(a), 16 + kRim[i] * 0.9 * std::sin(a)});
+        }
         r.fillPolygon(blob, kBodyShade);
         for (Raster::Point& p : blob)
-            p = {16 + (p.x - 16) * 0.85, 16 + (p.y - 16) * 0.85};
-        r.fillPolygon(blob, kBodyLight);
-        for (int x = 6; x < 27; x += 5)
-            for (int y = 6; y < 27; ++y)
-                if (r.at(x, y) == kBodyLight)
-                    r.set(x, y, kBody);
-        r.fillEllipse(12, 13, 3, 1.6, kWhite);
-        r.fillEllipse(20, 13, 3, 1.6, kWhite);
-        r.fillRect(11, 13, 3, 1, kInk);
-        r.fillRect(19, 13, 3, 1, kInk);
-        r.fillRect(13, 20, 6, 1, kBodyDark);
+            p = {16 + (p.x - 16) * 0.8, 16 + (p.y - 16) * 0.8};
+        r.fillPolygon(blob, kBody);
+        for (int x = 8; x < 26; x += 6)
+            for (int y = 3; y < 29; ++y)
+                if (r.at(x, y) == kBody)
+                    r.set(x, y, kBodyShade);
+        crossEye(r, 12, 13, kInk);
+        crossEye(r, 20, 13, kInk);
+        r.fillRect(14, 20, 5, 1, kBodyDark);
+        r.fillRect(17, 21, 2, 2, kRed);
+        for (const auto& d : {Raster::Point{4.5, 11}, {28, 21}, {24, 4}})
+            r.fillCircle(d.x, d.y, 1.5, kRedMid);
         r.outline(kEmpty, kInk);
         break;
     }
     case Corpse::Burnt: {
-        // Charred black with a few embers, smoke rising.
+        // Charred through, legs curled, wisps of smoke.
         Local l(r, 16, 17, 0, 1);
         for (int side : {-1, 1})
             for (int end : {-1, 1})
-                l.line(end * 5, side * 7, end * 7.5, side * 11, 2.0, grey(2));
+                l.line(end * 4.5, side * 7.5, end * 7.5, side * 10.5, 2.2, grey(4));
         for (int side : {-1, 1})
-            l.line(6, side * 2.8, 10.5, side * 5.0, 1.4, grey(2));
-        body(r, 16, 17, 10, grey(1), grey(3), grey(6), grey(9));
-        crossEye(r, 12, 21, grey(14));
-        crossEye(r, 20, 21, grey(14));
-        for (const auto& e : {Raster::Point{10, 14}, {21, 12}, {17, 25}, {23, 19}})
+            l.line(5, side * 2.6, 9.5, side * 6.2, 1.4, grey(3));
+        body(r, 16, 17.5, 9.8, 248, 247, 246, grey(5));
+        r.thinLine(10, 13, 14, 17, kRedMid);
+        r.thinLine(14, 17, 13, 22, kRedMid);
+        r.thinLine(19, 15, 23, 19, kRedMid);
+        for (const auto& e : {Raster::Point{11, 15}, {20, 12}, {16, 24}, {22, 20}, {10, 21}})
             r.set(int(e.x), int(e.y), kOrange);
-        r.set(21, 13, kGold);
+        r.set(20, 13, kGold);
+        r.set(16, 23, kRedMid);
+        crossEye(r, 12, 20, grey(17));
+        crossEye(r, 20, 20, grey(17));
         r.outline(kEmpty, kInk);
-        r.fillCircle(13, 4.5, 2.2, grey(12));
-        r.fillCircle(17, 3.5, 1.8, grey(15));
-        r.fillCircle(21, 5, 1.5, grey(12));
+        for (const auto& w : {Raster::Point{12, 6}, {19, 4}}) {
+            const int x = int(w.x), y = int(w.y);
+            r.set(x, y + 1, grey(12));
+            r.set(x + 1, y, grey(12));
+            r.set(x + 2, y - 1, grey(14));
+            r.set(x + 2, y - 2, grey(15));
+            r.set(x + 1, y - 3, grey(16));
+        }
         break;
     }
     }
@@ -583,6 +597,17 @@ Raster SpriteArt::icon(Icon icon, bool chosen)
     }
     if (chosen) {
         brighten(r);
+        // A warm lit backdrop behind the picture, keeping the slot's key.
+        Raster backdrop(64, 64, kEmpty);
+        for (int y = 4; y < 60; ++y)
+            for (int x = 4; x < 60; ++x) {
+                // Brighter towards the middle, the rings softened by a checker.
+                const double d = std::hypot(x + 0.5 - 32, y + 0.5 - 32) + ((x + y) % 2) * 2.5;
+                backdrop.set(x, y, d < 20 ? cube(3, 2, 1) : d < 30 ? cube(2, 2, 1) : cube(2, 1, 1));
+            }
+        PixelFont::draw(backdrop, 55, 53, std::string(1, char('1' + int(icon))), 1, kCream);
+        backdrop.blit(r, 0, 0, kEmpty);
+        r = backdrop;
         glowFrame(r);
     }
     return r;
@@ -646,14 +671,19 @@ Raster SpriteArt::panel()
     Raster title(640, 128, kEmpty);
     for (int line = 0; line < 2; ++line) {
         const std::string word = line == 0 ? "ZORP" : "WACK";
-        PixelFont::draw(title, 553, 36 + line * 32, word, 3, kBody);
+        for (int bold = 0; bold < 2; ++bold)
+            PixelFont::draw(title, 550 + bold, 34 + line * 34, word, 3, kBody);
+        PixelFont::draw(title, 550, 34 + line * 34, word, 3, kBodyLight);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 540; x < 640; ++x)
+                if (title.at(x, y) == kBodyLight && (y - 34 - line * 34) % 3 == 0)
+                    title.set(x, y, kBodyShine);
     }
-    Raster highlight = title;
     title.outline(kEmpty, kInk);
+    title.outline(kEmpty, kBodyDark);
     r.blit(title, 0, 0, kEmpty);
-    for (int y = 0; y < 128; ++y)
-        for (int x = 540; x < 640; ++x)
-            if (highlight.at(x, y) == kBody && (y % 3) == 0)
-                r.set(x, y, kBodyLight);
+    // The game never draws these two pixels of a sprite.
+    r.set(0, 0, kEmpty);
+    r.set(0, 1, kEmpty);
     return r;
 }
