@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/CMoteur.h"
 #include "platform/Window.h"
 
 CViewEcran::CViewEcran(bool isPlayfield, platform::Rect frame, platform::Rect bitmapRect, const char* name)
@@ -54,4 +55,49 @@ void CViewEcran::Draw(platform::Rect update)
         return;
     DrawBitmap(mBitmap, update, update);
     Window()->Unlock();
+}
+
+// ---- input ----
+
+void CViewEcran::MouseDown(platform::Point where)
+{
+    MakeFocus(true);
+    if (!gMoteur)
+        return;
+    // The scrolled game view already gives playfield coordinates.
+    const auto x = int32_t(where.x);
+    const auto y = int32_t(where.y);
+    if (mIsPlayfield) {
+        gMoteur->mouseDown(x, y);
+        return;
+    }
+    // The panel's left 256 x 128 pixels: two rows of four weapon buttons,
+    // each acting as the digit key of its number.
+    if (x >= 256)
+        return;
+    const int32_t cell = x / 64 + (y >= 64 ? 4 : 0);
+    if (cell >= 0 && cell <= 7)
+        gMoteur->keyDown(uint32_t('1' + cell));
+}
+
+void CViewEcran::MouseMoved(platform::Point where, uint32_t transit, const platform::Message*)
+{
+    // The keyboard follows the pointer into either view.
+    if (transit == platform::kEnteredView)
+        MakeFocus(true);
+    if (mIsPlayfield && gMoteur)
+        gMoteur->mouseMoved(int32_t(where.x), int32_t(where.y), transit);
+}
+
+void CViewEcran::KeyDown(const char* bytes, int32_t numBytes)
+{
+    // The engine takes the first byte as a signed char, widened.
+    if (numBytes >= 1 && bytes && gMoteur)
+        gMoteur->keyDown(uint32_t(int32_t(static_cast<signed char>(bytes[0]))));
+}
+
+void CViewEcran::MessageReceived(platform::Message* message)
+{
+    if (message && message->what == platform::kMouseUp && gMoteur)
+        gMoteur->mouseUp();
 }

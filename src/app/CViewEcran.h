@@ -17,6 +17,12 @@ public:
     void AttachedToWindow() override;
     void Draw(platform::Rect update) override;
 
+    // The player's input, handed to the engine.
+    void MouseDown(platform::Point where) override;
+    void MouseMoved(platform::Point where, uint32_t transit, const platform::Message* dragMessage) override;
+    void KeyDown(const char* bytes, int32_t numBytes) override;
+    void MessageReceived(platform::Message* message) override;
+
     // Bounds of the frame bitmap, top-left at (0, 0).
     platform::Rect mBitmapRect;
 

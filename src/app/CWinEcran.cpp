@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <new>
 
+#include "app/CApplication.h"
 #include "app/CViewEcran.h"
+#include "engine/CMoteur.h"
+#include "platform/Application.h"
 #include "platform/MenuBar.h"
 
 using platform::Rect;
@@ -24,8 +27,11 @@ bool CWinEcran::init()
     printf("CWinEcran::init\n");
     Lock();
 
-    if (auto* menuBar = new (std::nothrow) platform::MenuBar(Rect(0, 0, 640, 18), "MainMenuBar"))
+    if (auto* menuBar = new (std::nothrow) platform::MenuBar(Rect(0, 0, 640, 18), "MainMenuBar")) {
+        if (gApplication && gApplication->mMenu)
+            menuBar->AddItem(gApplication->handMenuToBar());
         AddChild(menuBar);
+    }
 
     mEcran1 = new (std::nothrow) CViewEcran(true, Rect(0, 19, 1280, 739), Rect(0, 19, 1280, 739), "ecran1");
     if (!mEcran1 || !mEcran1->init()) {
@@ -56,4 +62,29 @@ void CWinEcran::setScroll(uint32_t x, uint32_t y)
         return;
     mEcran1->ScrollTo(float(x), float(y));
     Unlock();
+}
+
+// ---- input and quit ----
+
+void CWinEcran::DispatchMessage(platform::Message* message, platform::View* target)
+{
+    // Every release reaches the engine, wherever the pointer is.
+    if (message && message->what == platform::kMouseUp && gMoteur)
+        gMoteur->mouseUp();
+    platform::Window::DispatchMessage(message, target);
+}
+
+bool CWinEcran::QuitRequested()
+{
+    printf("CWinEcran::QuitRequested -- %d\n", mFirstQuit ? 1 : 0);
+    // Only the application's quit check, run once the engine thread has
+    // ended, lets the window go; a close box clicked again meanwhile must
+    // not take the views away from under the engine.
+    if (mFirstQuit || IsWindowThread()) {
+        if (platform::Application* application = platform::Application::Current())
+            application->PostMessage(platform::kQuitRequested);
+        mFirstQuit = false;
+        return false;
+    }
+    return true;
 }

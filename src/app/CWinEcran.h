@@ -17,6 +17,10 @@ public:
     CViewEcran* mEcran1 = nullptr;  // the playfield
     CViewEcran* mEcran2 = nullptr;  // the weapon panel
 
+    // Input and the quit handshake with the application.
+    bool QuitRequested() override;
+    void DispatchMessage(platform::Message* message, platform::View* target) override;
+
 protected:
     ~CWinEcran() override;
 

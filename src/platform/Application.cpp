@@ -24,6 +24,7 @@ Application::Application(const char* signature) : mSignature(signature ? signatu
 
 Application::~Application()
 {
+    CloseWindows();
     Application* self = this;
     gCurrent.compare_exchange_strong(self, nullptr);
 }
@@ -98,6 +99,13 @@ bool Application::QuitRequested()
         if (lockIfRegistered(window))
             window->Quit();
     return true;
+}
+
+void Application::CloseWindows()
+{
+    for (Window* window : Windows())
+        if (lockIfRegistered(window))
+            window->Quit();
 }
 
 void Application::Run()

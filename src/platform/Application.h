@@ -48,6 +48,10 @@ protected:
     virtual bool QuitRequested();
     virtual void AboutRequested() {}
 
+    // Closes and disposes of every window still there. The destructor does
+    // it too, so that no window outlives the application.
+    void CloseWindows();
+
 private:
     friend class Window;
     static void registerWindow(Window* window);

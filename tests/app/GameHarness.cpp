@@ -39,6 +39,19 @@ bool waitFor(const std::function<std::string()>& read, const std::string& what, 
 
 }  // namespace
 
+std::vector<std::string> quitPass()
+{
+    return {"CApplication::QuitRequested\n", "CApplication::QuitRequested -- arret moteur\n",
+            "CApplication::QuitRequested -- attend fin thread\n",
+            "CApplication::QuitRequested -- apres fin thread\n"};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 bool inOrder(const std::string& text, const std::vector<std::string>& lines, std::string* missing)
 {
     size_t at = 0;

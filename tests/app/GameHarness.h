@@ -79,3 +79,11 @@ public:
 // True when `lines` appear in `text` in this order (others may come between).
 bool inOrder(const std::string& text, const std::vector<std::string>& lines, std::string* missing = nullptr);
 size_t countOf(const std::string& text, const std::string& what);
+
+// The four lines of one pass of the application's quit sequence.
+std::vector<std::string> quitPass();
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b);
+
+// Points of the playfield view, in window coordinates.
+inline int viewX(int x) { return x; }
+inline int viewY(int y) { return GameDriver::kPlayfieldTop + y; }

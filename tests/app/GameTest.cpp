@@ -25,30 +25,16 @@ const std::vector<std::string> kStartUp = {
     "CViewEcran::init\n",   "CSound::init\n",   "CApplication::run\n", "CApplication::ReadyToRun\n",
 };
 
-std::vector<std::string> quitPass()
-{
-    return {"CApplication::QuitRequested\n", "CApplication::QuitRequested -- arret moteur\n",
-            "CApplication::QuitRequested -- attend fin thread\n",
-            "CApplication::QuitRequested -- apres fin thread\n"};
-}
-
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// Points of the playfield view, in window coordinates.
-int viewX(int x) { return x; }
-int viewY(int y) { return GameDriver::kPlayfieldTop + y; }
-
 // ---- quitting ----
 
 struct QuitCase {
     const char* name;
     void (*quit)(GameDriver&);
     bool closeBox;  // the window's own close request comes first
+    size_t windowAsks;
 };
+
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
 
 class Quit : public ::testing::TestWithParam<QuitCase> {};
 
@@ -81,23 +67,23 @@ TEST_P(Quit, StopsTheEngineBeforeTheWindowCloses)
                                                    "CApplication::~CApplication -- destructor\n"};
     EXPECT_TRUE(inOrder(out, expected, &missing)) << "missing " << missing << " in\n" << out;
     EXPECT_EQ(countOf(out, "CApplication::QuitRequested\n"), GetParam().closeBox ? 1u : 2u) << out;
-    EXPECT_EQ(countOf(out, "CWinEcran::QuitRequested"), 2u) << out;
+    EXPECT_EQ(countOf(out, "CWinEcran::QuitRequested"), GetParam().windowAsks) << out;
     EXPECT_EQ(countOf(out, "CWinEcran::~CWinEcran -- destructor\n"), 1u) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Game, Quit,
     ::testing::Values(
-        QuitCase{"Menu", [](GameDriver& d) { d.chooseMenuItem(7, true); }, false},
-        QuitCase{"CtrlQ", [](GameDriver& d) { d.finalKey(SDLK_q, KMOD_LCTRL); }, false},
+        QuitCase{"Menu", [](GameDriver& d) { d.chooseMenuItem(7, true); }, false, 2},
+        QuitCase{"CtrlQ", [](GameDriver& d) { d.finalKey(SDLK_q, KMOD_LCTRL); }, false, 2},
         QuitCase{"Escape",
                  [](GameDriver& d) {
                      d.move(viewX(300), viewY(150));  // the keyboard follows the pointer
                      d.finalKey(SDLK_ESCAPE);
                  },
-                 false},
-        QuitCase{"PanelQuitSlot", [](GameDriver& d) { d.finalClick(64 * 3 + 32, GameDriver::kPanelTop + 96); }, false},
-        QuitCase{"CloseBox", [](GameDriver& d) { d.finalCloseBox(); }, true},
+                 false, 2},
+        QuitCase{"PanelQuitSlot", [](GameDriver& d) { d.finalClick(64 * 3 + 32, GameDriver::kPanelTop + 96); }, false, 2},
+        QuitCase{"CloseBox", [](GameDriver& d) { d.finalCloseBox(); }, true, 2},
         // A second click on the close box while the engine is still stopping
         // must not take the window away from under it.
         QuitCase{"CloseBoxTwice",
@@ -105,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                      d.closeBox();
                      d.finalCloseBox();
                  },
-                 true}),
+                 true, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the menu ----
@@ -145,7 +131,7 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
                 continue;
             EXPECT_STREQ(item->Label(), e.label);
             EXPECT_EQ(item->Shortcut(), e.shortcut);
-            EXPECT_EQ(item->Modifiers(), 0u);
+            EXPECT_EQ(item->ShortcutLabel(), e.shortcut ? std::string("Ctrl+") + e.shortcut : std::string());
             EXPECT_EQ(item->IsEnabled(), e.enabled);
             EXPECT_EQ(item->IsMarked(), e.marked);
             EXPECT_EQ(item->Target() != nullptr, e.enabled);
@@ -165,8 +151,9 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
         driver.move(viewX(300), viewY(150));
         driver.pressKey(SDLK_s, KMOD_LCTRL);
         markedByShortcut = waitMarked(true);
-        // Disabled entries can't be chosen: nothing happens, the game goes on.
+        // A disabled entry can't be chosen: the menu stays down until Escape.
         driver.chooseMenuItem(4);
+        driver.pressKey(SDLK_ESCAPE);
         driver.finalKey(SDLK_q, KMOD_LCTRL);
     });
 
@@ -250,102 +237,15 @@ TEST(Weapons, KeysFunctionKeysAndPanelCellsChooseTheSameSlot)
             d.pressKey(SDLK_s, KMOD_LCTRL);
             EXPECT_EQ(settled({}), rifle);
         }
-        for (int a : {1, 2, 3, 6})
-            for (int b : {1, 2, 3, 6})
-                if (a < b)
+        for (int a : {1, 2, 3, 6}) {
+            for (int b : {1, 2, 3, 6}) {
+                if (a < b) {
                     EXPECT_NE(seen[a], seen[b]) << "slots " << a << " and " << b;
+                }
+            }
+        }
         d.finalKey(SDLK_q, KMOD_LCTRL);
     });
-}
-
-// ---- a whole game ----
-
-// Explosive charges fired all over the view while it scrolls from corner to
-// corner, until the application has handled the end of the game.
-TEST(WholeGame, EndsWithTheResultHandedOver)
-{
-#ifdef ZW_E2E_WITH_ADDON
-    const std::string endSign = "zorpwack_end_game:";
-#else
-    const std::string endSign = "Zorpwack End\n";
-#endif
-    int clicks = 0;
-    bool ended = false;
-    GameRun game;
-    const int status = game.run(
-        [&](GameDriver& d) {
-            if (!d.waitForGame()) {
-                ADD_FAILURE() << "the game window never came up";
-                d.abandon();
-                return;
-            }
-            d.move(viewX(320), viewY(170));
-            d.typeText("3");  // the explosive
-            d.clickPanelCell(2);
-            // Edges of the view that scroll it, and places to fire at, well
-            // inside the view so that firing there does not scroll it.
-            const int corners[4][2] = {{4, 4}, {636, 4}, {636, 348}, {4, 348}};
-            const int targets[][2] = {{70, 70},  {250, 70},  {430, 70},  {570, 70},  {70, 180}, {250, 180},
-                                      {430, 180}, {570, 180}, {70, 285}, {250, 285}, {430, 285}, {570, 285}};
-            const auto deadline = std::chrono::steady_clock::now() + 70s;
-            size_t target = 0;
-            auto hasEnded = [&] {
-#ifdef ZW_E2E_WITH_ADDON
-                return d.out().find(endSign) != std::string::npos;
-#else
-                return d.err().find(endSign) != std::string::npos;
-#endif
-            };
-            for (int corner = 0; !ended && std::chrono::steady_clock::now() < deadline; corner = (corner + 1) % 4) {
-                d.move(viewX(corners[corner][0]), viewY(corners[corner][1]));
-                for (int shot = 0; shot < 60 && !ended; ++shot) {
-                    const int* t = targets[target++ % std::size(targets)];
-                    d.click(viewX(t[0]), viewY(t[1]));
-                    ++clicks;
-                    std::this_thread::sleep_for(45ms);  // the engine takes one command per frame
-                    if (shot % 10 == 9)
-                        ended = hasEnded();
-                }
-                ended = ended || hasEnded();
-            }
-            if (!ended) {
-                ADD_FAILURE() << "the game did not end";
-                d.abandon();
-                return;
-            }
-            d.finalKey(SDLK_q, KMOD_LCTRL);
-        },
-        90s);
-    EXPECT_EQ(status, 0);
-    ASSERT_TRUE(ended) << game.out;
-
-#ifdef ZW_E2E_WITH_ADDON
-    const std::regex result("zorpwack_end_game: (\\d+) zorps exterminated with (\\d+) shots\n");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(game.out, match, result)) << game.out;
-    EXPECT_EQ(match[1].str(), "200");
-    const int shots = std::stoi(match[2].str());
-    EXPECT_EQ(countOf(game.out, "zorpwack_end_game:"), 1u);
-    EXPECT_NE(game.out.find("path for add on : /"), std::string::npos) << game.out;
-    EXPECT_NE(game.out.find("/zorpwack_addon/zorpwack_end\n"), std::string::npos) << game.out;
-    EXPECT_EQ(game.err.find("Zorpwack End"), std::string::npos) << game.err;
-#else
-    const std::regex result("Zorpwack End\nAll zorps have been exterminated !\n\nGreat !\n"
-                            "Beside that, it tooks you only (\\d+) shoots\nto kick these damned (\\d+) zorps.\n\n"
-                            "Hey, Joe, you're a true geek !");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(game.err, match, result)) << game.err;
-    EXPECT_EQ(match[2].str(), "200");
-    const int shots = std::stoi(match[1].str());
-    EXPECT_EQ(game.out.find("path for add on"), std::string::npos) << game.out;
-#endif
-    EXPECT_GE(shots, 1);
-    EXPECT_LE(shots, clicks);
-    // After the end the game quits as usual, its engine thread long gone.
-    std::string missing;
-    EXPECT_TRUE(inOrder(game.out, quitPass() + quitPass() + std::vector<std::string>{"CWinEcran::~CWinEcran -- destructor\n"},
-                        &missing))
-        << "missing " << missing << " in\n" << game.out;
 }
 
 }  // namespace

@@ -121,6 +121,8 @@ struct NoStartCase {
     std::function<void(const fs::path& root)> breakIt;
 };
 
+void PrintTo(const NoStartCase& c, std::ostream* os) { *os << c.name; }
+
 class NoAddOnFolder : public GameCopy, public ::testing::WithParamInterface<NoStartCase> {};
 
 TEST_P(NoAddOnFolder, StopsBeforeAnyWindowAndExitsZero)
@@ -130,7 +132,7 @@ TEST_P(NoAddOnFolder, StopsBeforeAnyWindowAndExitsZero)
     ASSERT_FALSE(result.timedOut) << result.out;
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "Error during initialization...\n");
+    EXPECT_EQ(result.out, "Error during initialization...\nCApplication::~CApplication -- destructor\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,6 +156,8 @@ struct BrokenDataCase {
     const char* reason;      // printed before the error line
     bool windowShown;        // the failure comes after the window was up
 };
+
+void PrintTo(const BrokenDataCase& c, std::ostream* os) { *os << c.name; }
 
 class BrokenData : public GameCopy, public ::testing::WithParamInterface<BrokenDataCase> {};
 
@@ -180,8 +184,9 @@ TEST_P(BrokenData, EndsStartUpWithTheReasonAndExitsZero)
     EXPECT_EQ(out.find("CWinEcran::init\n") != std::string::npos, c.windowShown) << out;
     // Whatever was built is taken down again.
     EXPECT_NE(out.find("CApplication::~CApplication -- destructor\n", error), std::string::npos) << out;
-    if (c.windowShown)
+    if (c.windowShown) {
         EXPECT_NE(out.find("CWinEcran::~CWinEcran -- destructor\n", error), std::string::npos) << out;
+    }
 }
 
 void truncateFile(const fs::path& file, uintmax_t size)

@@ -1,0 +1,119 @@
+// The views' input mapping, seen as the commands that reach the engine's port.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "app/CViewEcran.h"
+#include "engine/CMoteur.h"
+#include "platform/Message.h"
+#include "thread/CThread.h"
+
+using platform::FourCC;
+using platform::Point;
+using platform::Rect;
+
+namespace {
+
+struct Command {
+    uint32_t code;
+    uint32_t value;
+    intptr_t data;
+};
+
+class ViewInput : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        gThreadMoteur = new CThread();
+        ASSERT_TRUE(gThreadMoteur->launch([] {}, 1));  // only its port is used
+        gMoteur = new CMoteur();
+    }
+    void TearDown() override
+    {
+        delete gMoteur;
+        gMoteur = nullptr;
+        gThreadMoteur->waitForEnd();
+        delete gThreadMoteur;
+        gThreadMoteur = nullptr;
+    }
+
+    // The one command the input posted, if any; more than one fails.
+    std::optional<Command> posted()
+    {
+        Command command{};
+        void* data = nullptr;
+        if (!gThreadMoteur->receiveMessage(command.code, command.value, data))
+            return std::nullopt;
+        command.data = reinterpret_cast<intptr_t>(data);
+        uint32_t code = 0, value = 0;
+        EXPECT_FALSE(gThreadMoteur->receiveMessage(code, value, data)) << "a second command";
+        return command;
+    }
+
+    CViewEcran mPlayfield{true, Rect(0, 19, 1280, 739), Rect(0, 19, 1280, 739), "ecran1"};
+    CViewEcran mPanel{false, Rect(0, 372, 640, 499), Rect(0, 372, 640, 499), "ecran2"};
+};
+
+TEST_F(ViewInput, PanelCellsChooseTheirSlotAndTheRestOfThePanelNothing)
+{
+    struct Case {
+        Point where;
+        int slot;  // -1: nothing
+    } cases[] = {
+        {{10, 10}, 0},   {{64, 0}, 1},  {{191.9f, 63.9f}, 2}, {{200, 10}, 3},  {{63, 64}, 4},
+        {{100, 127}, 5}, {{130, 70}, 6}, {{200, 100}, 7},     {{255.9f, 127}, 7},
+        {{256, 10}, -1}, {{256, 100}, -1}, {{639, 127}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.where.x << ", " << c.where.y << ")");
+        mPanel.MouseDown(c.where);
+        const std::optional<Command> command = posted();
+        if (c.slot < 0) {
+            EXPECT_FALSE(command.has_value());
+            continue;
+        }
+        ASSERT_TRUE(command.has_value());
+        EXPECT_EQ(command->code, FourCC("mArm"));
+        EXPECT_EQ(command->value, uint32_t(c.slot));
+    }
+}
+
+TEST_F(ViewInput, PlayfieldClickFiresAtTheTruncatedPosition)
+{
+    mPlayfield.MouseDown(Point(12.9f, 700.99f));
+    const std::optional<Command> command = posted();
+    ASSERT_TRUE(command.has_value());
+    EXPECT_EQ(command->code, FourCC("mFuz"));
+    EXPECT_EQ(command->value, 12u);
+    EXPECT_EQ(command->data, 700);
+}
+
+TEST_F(ViewInput, KeysGoToTheEngineByTheirFirstByteFromEitherView)
+{
+    struct Case {
+        const char* bytes;
+        int32_t numBytes;
+        int slot;  // -1: nothing
+    } cases[] = {
+        {"3", 1, 2},  {"e", 1, 4},  {"8x", 2, 7}, {"\x1b", 1, 7}, {"x", 1, -1},
+        // A byte from 0x80 up is not a slot key, whatever its low bits.
+        {"\xb1", 1, -1}, {"\xc3\xa9", 2, -1}, {"3", 0, -1}, {nullptr, 1, -1},
+    };
+    for (CViewEcran* view : {&mPlayfield, &mPanel}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << view->Name() << " " << (c.bytes ? c.bytes : "null"));
+            view->KeyDown(c.bytes, c.numBytes);
+            const std::optional<Command> command = posted();
+            if (c.slot < 0) {
+                EXPECT_FALSE(command.has_value());
+                continue;
+            }
+            ASSERT_TRUE(command.has_value());
+            EXPECT_EQ(command->code, FourCC("mArm"));
+            EXPECT_EQ(command->value, uint32_t(c.slot));
+        }
+    }
+}
+
+}  // namespace
