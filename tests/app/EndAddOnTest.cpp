@@ -1,0 +1,139 @@
+// The end of a game handed to the add-on of the add-on folder, or shown in
+// the end alert (on standard error without a display) when it can't be used.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/CApplication.h"
+#include "platform/Entry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kEndAlert[] =
+    "Zorpwack End\nAll zorps have been exterminated !\n\nGreat !\nBeside that, it tooks you only 250 shoots\n"
+    "to kick these damned 200 zorps.\n\nHey, Joe, you're a true geek !\n";
+
+struct AddOnCase {
+    const char* name;
+    std::function<void(const fs::path& folder)> install;
+    bool pathLine;  // the add-on's file was found
+    bool called;    // and its function ran, instead of the alert
+};
+
+void PrintTo(const AddOnCase& c, std::ostream* os) { *os << c.name; }
+
+class EndAddOn : public testing::TestWithParam<AddOnCase> {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/zorpwack-addon-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        mRoot = pattern;
+        fs::create_directory(mRoot / "zorpwack_addon");
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(mRoot, ignored);
+    }
+
+    fs::path mRoot;
+};
+
+TEST_P(EndAddOn, CallsAUsableAddOnOrShowsTheEndAlert)
+{
+    const AddOnCase& c = GetParam();
+    const fs::path folder = mRoot / "zorpwack_addon";
+    c.install(folder);
+
+    CApplication application;
+    platform::Entry entry;
+    ASSERT_EQ(entry.SetTo(folder.string()), platform::kOk);
+    ASSERT_EQ(application.mAddOnDir.SetTo(entry), platform::kOk);
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    application.callEndAddOn(200, 250);
+    std::fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    const std::string pathLine = "path for add on : " + (folder / "zorpwack_end").string() + "\n";
+    EXPECT_EQ(out.find(pathLine) != std::string::npos, c.pathLine) << out;
+    EXPECT_EQ(out.find("zorpwack_end_game: 200 zorps exterminated with 250 shots\n") != std::string::npos, c.called)
+        << out;
+    EXPECT_EQ(err.find(kEndAlert) != std::string::npos, !c.called) << err;
+}
+
+void copyAddOn(const char* from, const fs::path& to)
+{
+    fs::copy_file(from, to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Application, EndAddOn,
+    testing::Values(
+        AddOnCase{"None", [](const fs::path&) {}, false, false},
+        AddOnCase{"Sample", [](const fs::path& f) { copyAddOn(ZW_SAMPLE_ADDON, f / "zorpwack_end"); }, true, true},
+        AddOnCase{"WithoutTheFunction", [](const fs::path& f) { copyAddOn(ZW_OTHER_ADDON, f / "zorpwack_end"); },
+                  true, false},
+        AddOnCase{"TextFile",
+                  [](const fs::path& f) {
+                      std::FILE* file = std::fopen((f / "zorpwack_end").c_str(), "w");
+                      std::fputs("not an add-on\n", file);
+                      std::fclose(file);
+                  },
+                  true, false},
+        AddOnCase{"EmptyFile",
+                  [](const fs::path& f) { std::fclose(std::fopen((f / "zorpwack_end").c_str(), "w")); }, true,
+                  false},
+        // A link could load code from anywhere: refused even to a good add-on.
+        AddOnCase{"LinkToTheSample",
+                  [](const fs::path& f) {
+                      copyAddOn(ZW_SAMPLE_ADDON, f.parent_path() / "elsewhere");
+                      fs::create_symlink(f.parent_path() / "elsewhere", f / "zorpwack_end");
+                  },
+                  true, false},
+        AddOnCase{"Folder", [](const fs::path& f) { fs::create_directory(f / "zorpwack_end"); }, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The end-of-game message as the engine posts it, and as another program
+// might: the shots fill the text's first number, the zorps its second, and
+// a missing field counts as 0.
+TEST(EndOfGame, MessageFieldsReachTheEndText)
+{
+    struct Exposed : CApplication {
+        using CApplication::MessageReceived;
+    };
+    struct Case {
+        bool zorp;
+        bool shoot;
+        const char* text;
+    } cases[] = {
+        {true, true, "only 250 shoots\nto kick these damned 200 zorps."},
+        {false, true, "only 250 shoots\nto kick these damned 0 zorps."},
+        {true, false, "only 0 shoots\nto kick these damned 200 zorps."},
+        {false, false, "only 0 shoots\nto kick these damned 0 zorps."},
+    };
+    Exposed application;  // no add-on folder: always the alert
+    for (const Case& c : cases) {
+        platform::Message message(CApplication::kMsgEndOfGame);
+        if (c.zorp)
+            message.AddInt32("zorp", 200);
+        if (c.shoot)
+            message.AddInt32("shoot", 250);
+        testing::internal::CaptureStderr();
+        application.MessageReceived(&message);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.text), std::string::npos) << err;
+    }
+}
+
+}  // namespace
