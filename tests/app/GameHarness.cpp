@@ -81,8 +81,12 @@ bool GameDriver::waitForGame(std::chrono::seconds limit)
     while (std::chrono::steady_clock::now() < deadline) {
         // The registry's lock orders what the start-up wrote before it
         // created the window before what this thread reads of it.
+        // A window registers itself before it is fully built; once it has
+        // an SDL id it has been shown, so its construction is over.
         for (platform::Window* window : platform::Application::Windows()) {
-            if (auto* game = dynamic_cast<CWinEcran*>(window); game && game->SdlWindowId() != 0) {
+            if (window->SdlWindowId() == 0)
+                continue;
+            if (auto* game = dynamic_cast<CWinEcran*>(window)) {
                 mWindow = game;
                 mWindowId = game->SdlWindowId();
             }
