@@ -188,7 +188,7 @@ public:
         for (const Run& run : runs) {
             const std::string name = run.benchmark_name();
             const size_t slash = name.find('/');
-            mSeconds[name.substr(slash + 1)][name.substr(0, slash)] = run.GetAdjustedRealTime();
+            mSeconds[name.substr(slash + 1)][name.substr(0, slash)] = run.GetAdjustedCPUTime();
         }
     }
     void Finalize() override
