@@ -86,6 +86,7 @@ bool CGifReader::decoder(const unsigned char* data, int32_t length, unsigned cha
     const int64_t count = int64_t(mImageWidth) * mImageHeight;
     if (count > INT32_MAX)
         return false;
+    // The caller sees `size` bytes; the slack takes the copies' overrun.
     mPixels = new (std::nothrow) unsigned char[count + kSlack];
     if (!mPixels)
         return false;
@@ -126,7 +127,8 @@ int32_t CGifReader::Read(const unsigned char** out, int32_t n)
 {
     if (!mData)
         return 0;
-    n = std::clamp(n, 0, mDataLength - mOffset);
+    // A second call on the same reader may bring a shorter stream.
+    n = std::clamp(n, 0, std::max(mDataLength - mOffset, 0));
     *out = mData + mOffset;
     mOffset += n;
     return n;
