@@ -652,6 +652,12 @@ Raster SpriteArt::panel()
     // Score area: a sunken plate with the two number boxes.
     bevel(r, 264, 5, 368, 118, 2, grey(2), grey(12), cube(0, 0, 1));
     r.fillRect(266, 7, 364, 1, grey(1));
+    for (const int x : {271, 623})
+        for (const int y : {12, 113}) {
+            r.fillCircle(x + 1.5, y + 1.5, 2.5, grey(4));
+            r.fillCircle(x + 1, y + 1, 1.5, grey(11));
+            r.set(x, y, grey(16));
+        }
     for (int box = 0; box < 2; ++box) {
         const int y = 16 + 64 * box;
         bevel(r, 428, y - 4, 104, 40, 2, grey(1), grey(10), grey(3));
