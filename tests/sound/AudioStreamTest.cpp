@@ -68,8 +68,10 @@ TEST_F(AudioOut, HookMixesIntoSilenceUntilTheSubscriberLeaves)
     ASSERT_TRUE(waitForCalls(state, 3));
 
     // Leaving waits out the hook that is running; none follows.
-    while (!state.inside.load())
+    const int64_t deadline = system_time() + 10'000'000;
+    while (!state.inside.load() && system_time() < deadline)
         snooze(500);
+    ASSERT_TRUE(state.inside.load());
     ASSERT_EQ(subscriber.ExitStream(), kOk);
     EXPECT_FALSE(state.inside.load());
     const int calls = state.calls.load();
