@@ -192,7 +192,7 @@ void glowFrame(Raster& r)
         }
 }
 
-void rollerArt(Raster& r, Pen p, int turn)
+void rollerArt(Pen p, int turn)
 {
     // Rear wheels, their treads turning.
     for (double y : {2.0, 51.0}) {
@@ -238,7 +238,6 @@ void rollerArt(Raster& r, Pen p, int turn)
     p.circle(21 - drift, 33 - turn, 3.2, grey(14));
     p.circle(20.5 - drift, 32.5 - turn, 2, grey(17));
     p.circle(13 - drift, 30, 2.4, grey(13));
-    (void)r;
 }
 
 void flagArt(Raster& r, Pen p)
@@ -567,7 +566,7 @@ Raster SpriteArt::pointerMark()
 Raster SpriteArt::roller(int turn)
 {
     Raster r(64, 64, kEmpty);
-    rollerArt(r, Pen(r), turn);
+    rollerArt(Pen(r), turn);
     r.outline(kEmpty, kInk);
     return r;
 }
@@ -588,7 +587,7 @@ Raster SpriteArt::icon(Icon icon, bool chosen)
     case Icon::Dynamite: dynamiteArt(r); break;
     case Icon::Electrocution: boltArt(r); break;
     case Icon::Roller:
-        rollerArt(r, Pen(r, 6, 6, 0.82), 0);
+        rollerArt(Pen(r, 7, 7, 0.78), 0);
         r.outline(kEmpty, kInk);
         break;
     case Icon::Marker: flagArt(r, Pen(r)); break;
@@ -597,13 +596,13 @@ Raster SpriteArt::icon(Icon icon, bool chosen)
     }
     if (chosen) {
         brighten(r);
-        // A warm lit backdrop behind the picture, keeping the slot's key.
+        // A lit backdrop behind the picture, keeping the slot's key.
         Raster backdrop(64, 64, kEmpty);
         for (int y = 4; y < 60; ++y)
             for (int x = 4; x < 60; ++x) {
-                // Brighter towards the middle, the rings softened by a checker.
+                // A spotlight on the chosen weapon, its rings softened by a checker.
                 const double d = std::hypot(x + 0.5 - 32, y + 0.5 - 32) + ((x + y) % 2) * 2.5;
-                backdrop.set(x, y, d < 20 ? cube(3, 2, 1) : d < 30 ? cube(2, 2, 1) : cube(2, 1, 1));
+                backdrop.set(x, y, d < 18 ? cube(2, 2, 4) : d < 27 ? cube(1, 2, 4) : cube(1, 1, 3));
             }
         PixelFont::draw(backdrop, 55, 53, std::string(1, char('1' + int(icon))), 1, kCream);
         backdrop.blit(r, 0, 0, kEmpty);
@@ -653,6 +652,12 @@ Raster SpriteArt::panel()
     // Score area: a sunken plate with the two number boxes.
     bevel(r, 264, 5, 368, 118, 2, grey(2), grey(12), cube(0, 0, 1));
     r.fillRect(266, 7, 364, 1, grey(1));
+    for (const int x : {271, 623})
+        for (const int y : {12, 113}) {
+            r.fillCircle(x + 1.5, y + 1.5, 2.5, grey(4));
+            r.fillCircle(x + 1, y + 1, 1.5, grey(11));
+            r.set(x, y, grey(16));
+        }
     for (int box = 0; box < 2; ++box) {
         const int y = 16 + 64 * box;
         bevel(r, 428, y - 4, 104, 40, 2, grey(1), grey(10), grey(3));
