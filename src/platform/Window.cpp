@@ -95,10 +95,11 @@ Window::Window(Rect frame, const char* title, uint32_t flags)
 Window::~Window()
 {
     Application::unregisterWindow(this);
-    std::lock_guard lock(mLock);
+    acquire(true);
     for (View* view : mChildren)
         delete view;
     mChildren.clear();
+    Unlock();
 }
 
 void Window::AddChild(View* view)
@@ -123,6 +124,7 @@ void Window::AddChild(View* view)
 
 View* Window::FindView(const char* name) const
 {
+    Locker lock(*const_cast<Window*>(this));
     for (View* view : mChildren)
         if (name && view->mName == name)
             return view;
@@ -131,6 +133,7 @@ View* Window::FindView(const char* name) const
 
 View* Window::CurrentFocus() const
 {
+    Locker lock(*const_cast<Window*>(this));
     return mFocus;
 }
 
@@ -138,26 +141,44 @@ View* Window::CurrentFocus() const
 
 bool Window::Lock()
 {
-    using namespace std::chrono_literals;
-    while (!mClosing.load()) {
-        if (mLock.try_lock_for(20ms)) {
-            if (mClosing.load()) {
-                mLock.unlock();
-                return false;
-            }
-            mOwner.store(std::this_thread::get_id());
-            ++mDepth;
-            return true;
-        }
+    return acquire(false);
+}
+
+bool Window::acquire(bool evenWhenClosing)
+{
+    const std::thread::id me = std::this_thread::get_id();
+    if (mOwner.load() == me) {
+        ++mDepth;
+        return true;
     }
-    return false;
+    std::unique_lock lock(mLockMutex);
+    auto closed = [&] { return !evenWhenClosing && mClosing.load(); };
+    mLockCv.wait(lock, [&] { return mOwner.load() == std::thread::id() || closed(); });
+    if (closed())
+        return false;
+    mOwner.store(me);
+    mDepth = 1;
+    return true;
 }
 
 void Window::Unlock()
 {
-    if (--mDepth == 0)
+    if (--mDepth > 0)
+        return;
+    {
+        std::lock_guard lock(mLockMutex);
         mOwner.store(std::thread::id());
-    mLock.unlock();
+    }
+    mLockCv.notify_all();
+}
+
+void Window::setClosing()
+{
+    {
+        std::lock_guard lock(mLockMutex);
+        mClosing.store(true);
+    }
+    mLockCv.notify_all();
 }
 
 bool Window::IsLocked() const
@@ -237,7 +258,7 @@ void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_p
 
 void Window::closeOnThread()
 {
-    mClosing.store(true);
+    setClosing();
     mLoopRunning.store(false);
     Application::unregisterWindow(this);
     mFont.reset();
@@ -260,7 +281,7 @@ void Window::Quit()
         mQuitLoop.store(true);
         return;
     }
-    mClosing.store(true);
+    setClosing();
     fullUnlock();
     if (mLoopRunning.load()) {
         std::shared_future<void> gone = mGone;
@@ -448,7 +469,8 @@ void Window::handleEvent(const void* raw)
                               SDL_BUTTON(event.button.button));
         break;
     case SDL_KEYDOWN:
-        if (ours(event.key.windowID))
+        // A held Ctrl + key runs its menu item once, not at the repeat rate.
+        if (ours(event.key.windowID) && !(event.key.repeat && (event.key.keysym.mod & KMOD_CTRL)))
             handleKey(event.key.keysym.sym, event.key.keysym.mod);
         break;
     case SDL_TEXTINPUT:

@@ -114,6 +114,8 @@ private:
 
     void threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_ptr<std::promise<void>> gone);
     void closeOnThread();
+    bool acquire(bool evenWhenClosing);
+    void setClosing();
     void fullUnlock();
     void wake();
     void markDirty() { mDirty.store(true, std::memory_order_relaxed); }
@@ -140,7 +142,9 @@ private:
     int mWidth;
     int mHeight;
 
-    std::recursive_timed_mutex mLock;
+    // The window's lock: reentrant, and waiters give up when it closes.
+    std::mutex mLockMutex;
+    std::condition_variable mLockCv;
     std::atomic<std::thread::id> mOwner{};
     int mDepth = 0;  // owner only
 
