@@ -28,7 +28,8 @@ namespace {
 constexpr uint32_t kBackground = 0xFFD8D8D8;  // the desktop's window grey
 constexpr int kMenuFontSize = 12;
 
-// User event codes; data1 names the window.
+// User event codes; data1 is the window's serial number, which unlike its
+// address is never reused.
 enum : Sint32 { kWakeEvent = 1, kSyncEvent = 2, kQuitEvent = 3 };
 
 uint32_t userEventType()
@@ -37,12 +38,14 @@ uint32_t userEventType()
     return type;
 }
 
-bool pushUserEvent(Sint32 code, Window* window, uint64_t value = 0)
+std::atomic<uintptr_t> gNextSerial{1};
+
+bool pushUserEvent(Sint32 code, uintptr_t serial, uint64_t value = 0)
 {
     SDL_Event event{};
     event.type = userEventType();
     event.user.code = code;
-    event.user.data1 = window;
+    event.user.data1 = reinterpret_cast<void*>(serial);
     event.user.data2 = reinterpret_cast<void*>(uintptr_t(value));
     return SDL_PushEvent(&event) == 1;
 }
@@ -87,7 +90,8 @@ Window::Window(Rect frame, const char* title, uint32_t flags)
       mFlags(flags),
       mWidth(std::max(1, int(std::floor(frame.Width())) + 1)),
       mHeight(std::max(1, int(std::floor(frame.Height())) + 1)),
-      mFrameBuffer(size_t(mWidth) * size_t(mHeight), kBackground)
+      mFrameBuffer(size_t(mWidth) * size_t(mHeight), kBackground),
+      mSerial(gNextSerial.fetch_add(1))
 {
     Application::registerWindow(this);
 }
@@ -281,17 +285,21 @@ void Window::Quit()
         mQuitLoop.store(true);
         return;
     }
-    setClosing();
-    fullUnlock();
-    if (mLoopRunning.load()) {
+    // Once shown, the window's thread disposes of it. Everything it needs is
+    // taken before the caller's lock is given up, since the window may be
+    // gone right after.
+    if (mShown.load()) {
         std::shared_future<void> gone = mGone;
+        setClosing();
         mQuitLoop.store(true);
-        pushUserEvent(kQuitEvent, this);
+        pushUserEvent(kQuitEvent, mSerial);
+        fullUnlock();
         gone.wait();
         return;
     }
-    // Never shown, or its thread could not bring up video.
-    if (mThread.joinable())
+    setClosing();
+    fullUnlock();
+    if (mThread.joinable())  // its thread could not bring up video
         mThread.join();
     delete this;
 }
@@ -301,7 +309,7 @@ bool Window::Sync(bigtime_t timeout)
     if (!mLoopRunning.load())
         return false;
     uint64_t ticket = mSyncNext.fetch_add(1) + 1;
-    if (!pushUserEvent(kSyncEvent, this, ticket))
+    if (!pushUserEvent(kSyncEvent, mSerial, ticket))
         return false;
     std::unique_lock lock(mSyncMutex);
     return mSyncCv.wait_for(lock, std::chrono::microseconds(timeout), [&] { return mSyncDone >= ticket; });
@@ -310,7 +318,7 @@ bool Window::Sync(bigtime_t timeout)
 void Window::wake()
 {
     if (mLoopRunning.load() && !mWakePending.exchange(true))
-        pushUserEvent(kWakeEvent, this);
+        pushUserEvent(kWakeEvent, mSerial);
 }
 
 // ---- drawing ----
@@ -437,7 +445,7 @@ void Window::handleEvent(const void* raw)
     auto ours = [id](uint32_t windowId) { return windowId == 0 || windowId == id; };
 
     if (event.type == userEventType()) {
-        if (event.user.data1 != this)
+        if (event.user.data1 != reinterpret_cast<void*>(mSerial))
             return;
         switch (event.user.code) {
         case kWakeEvent:
