@@ -1,12 +1,19 @@
 #include "platform/Application.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+
+#include "platform/Window.h"
 
 namespace platform {
 namespace {
 
 std::atomic<Application*> gCurrent{nullptr};
+
+// Every window of the process, whichever application is current.
+std::mutex gWindowsMutex;
+std::vector<Window*> gWindows;
 
 }  // namespace
 
@@ -46,6 +53,51 @@ std::optional<Message> Application::TakeMessage(bigtime_t timeout)
     Message message = std::move(mQueue.front());
     mQueue.pop_front();
     return message;
+}
+
+std::vector<Window*> Application::Windows()
+{
+    std::lock_guard lock(gWindowsMutex);
+    return gWindows;
+}
+
+void Application::registerWindow(Window* window)
+{
+    std::lock_guard lock(gWindowsMutex);
+    gWindows.push_back(window);
+}
+
+void Application::unregisterWindow(Window* window)
+{
+    std::lock_guard lock(gWindowsMutex);
+    gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), window), gWindows.end());
+}
+
+bool Application::lockIfRegistered(Window* window)
+{
+    // A window unregisters before it takes its own lock to go away, so
+    // holding the registry while locking keeps it from vanishing under us.
+    std::lock_guard lock(gWindowsMutex);
+    if (std::find(gWindows.begin(), gWindows.end(), window) == gWindows.end())
+        return false;
+    return window->Lock();
+}
+
+bool Application::QuitRequested()
+{
+    std::vector<Window*> windows = Windows();
+    for (Window* window : windows) {
+        if (!lockIfRegistered(window))
+            continue;
+        bool agreed = window->QuitRequested();
+        window->Unlock();
+        if (!agreed)
+            return false;
+    }
+    for (Window* window : windows)
+        if (lockIfRegistered(window))
+            window->Quit();
+    return true;
 }
 
 void Application::Run()

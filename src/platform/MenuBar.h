@@ -34,26 +34,27 @@ public:
 private:
     friend class Window;
 
-    struct Layout;
-
-    // Window side; all with the window locked, text rendering on its thread.
+    // Window side, all with the window locked; text is rendered on its thread.
     bool isTracking() const { return mOpen >= 0; }
     void open(int index);
     void close();
     void trackMoved(Point windowPoint);
     void trackButton(Point windowPoint, bool down);
+    void invoke(MenuItem* item);
     void composeOverlay(uint32_t* frame, int width, int height) const;
-    const TextImage* text(const std::string& label, uint32_t argb);
-    const TextImage* cachedText(const std::string& label, uint32_t argb) const;
-    Rect titleRect(int index) const;
+    const TextImage* text(const std::string& label);
+    const TextImage* cachedText(const std::string& label) const;
+    int textWidth(const std::string& label) const;
+    Rect titleRect(int index) const;  // window coordinates
     Rect dropRect() const;
+    int itemTop(int index) const;
     int itemAt(Point windowPoint) const;
+    int titleAt(Point windowPoint) const;
 
     std::vector<std::unique_ptr<Menu>> mMenus;
-    std::map<std::pair<std::string, uint32_t>, std::unique_ptr<TextImage>> mTexts;
+    std::map<std::string, std::unique_ptr<TextImage>> mTexts;
     int mOpen = -1;
     int mHighlight = -1;
-    bool mPressedOnTitle = false;
 };
 
 }  // namespace platform

@@ -70,6 +70,7 @@ public:
 
 private:
     friend class Window;
+    friend class MenuBar;
 
     std::string mName;
     class Window* mWindow = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -17,6 +18,7 @@ namespace platform {
 class MenuBar;
 class View;
 struct WindowPresenter;
+class Font;
 
 // Window flags.
 enum : uint32_t {
@@ -92,6 +94,7 @@ public:
     Rect Frame() const { return mFrame; }
     Rect Bounds() const { return Rect(0, 0, mFrame.Width(), mFrame.Height()); }
     const char* Title() const { return mTitle.c_str(); }
+    uint32_t Flags() const { return mFlags; }
     bool IsWindowThread() const { return std::this_thread::get_id() == mThreadId.load(); }
 
     // For tests and tools: the content as the screen shows it (ARGB).
@@ -110,15 +113,18 @@ private:
     friend class View;
     friend class MenuBar;
 
-    void threadMain(std::shared_ptr<std::promise<void>> ready);
-    void dispose();
-    void fullUnlock(int& depth);
+    void threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_ptr<std::promise<void>> gone);
+    void closeOnThread();
+    bool acquire(bool evenWhenClosing);
+    void setClosing();
+    void fullUnlock();
     void wake();
     void markDirty() { mDirty.store(true, std::memory_order_relaxed); }
-    void composeLocked(uint32_t* out);
+    void composeLocked(uint32_t* out) const;
     void paintViewLocked(View* view);
     View* viewAt(int x, int y) const;
     void dispatchTo(Message& message, View* target);
+    Point toView(const View* view, int x, int y) const;
 
     // SDL event handling on the window's thread.
     void handleEvent(const void* event);
@@ -126,7 +132,9 @@ private:
     void handleMouseButton(int x, int y, bool down, uint32_t buttons);
     void handleKey(int32_t sym, uint16_t mod);
     void handleText(const char* text);
+    void sendKey(const std::string& bytes, int32_t key);
     void pointerLeft();
+    void paintPending();
     void present();
 
     Rect mFrame;
@@ -135,7 +143,9 @@ private:
     int mWidth;
     int mHeight;
 
-    std::recursive_timed_mutex mLock;
+    // The window's lock: reentrant, and waiters give up when it closes.
+    std::mutex mLockMutex;
+    std::condition_variable mLockCv;
     std::atomic<std::thread::id> mOwner{};
     int mDepth = 0;  // owner only
 
@@ -145,18 +155,30 @@ private:
     View* mMouseGrab = nullptr;  // the view a button went down in, while held
     MenuBar* mMenuBar = nullptr;
     std::vector<uint32_t> mFrameBuffer;  // ARGB, what the views have drawn
+    const uintptr_t mSerial;             // names the window in SDL user events
     std::vector<View*> mNeedsPaint;
     Message* mCurrentMessage = nullptr;
+    Point mPointer;  // last pointer position, window coordinates
 
+    std::thread mThread;
     std::atomic<bool> mShown{false};
+    std::atomic<bool> mLoopRunning{false};
     std::atomic<bool> mClosing{false};
     std::atomic<bool> mQuitLoop{false};
     std::atomic<bool> mDirty{false};
     std::atomic<bool> mWakePending{false};
     std::atomic<std::thread::id> mThreadId{};
     std::atomic<uint32_t> mSdlWindowId{0};
-    std::shared_ptr<std::promise<void>> mGone;
-    std::unique_ptr<WindowPresenter> mPresenter;  // window thread only
+    std::shared_future<void> mGone;
+
+    std::mutex mSyncMutex;
+    std::condition_variable mSyncCv;
+    uint64_t mSyncDone = 0;  // guarded by mSyncMutex
+    std::atomic<uint64_t> mSyncNext{0};
+
+    // Window thread only.
+    std::unique_ptr<WindowPresenter> mPresenter;
+    std::unique_ptr<Font> mFont;
 };
 
 }  // namespace platform

@@ -1,0 +1,648 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Application.h"
+#include "platform/Font.h"
+#include "platform/MenuBar.h"
+#include "platform/Sdl.h"
+#include "platform/View.h"
+
+namespace platform {
+
+// What the window's thread keeps of SDL.
+struct WindowPresenter {
+    SDL_Window* window = nullptr;
+    std::vector<uint32_t> staging;  // the composed frame on its way to the screen
+};
+
+namespace {
+
+constexpr uint32_t kBackground = 0xFFD8D8D8;  // the desktop's window grey
+constexpr int kMenuFontSize = 12;
+
+// User event codes; data1 is the window's serial number, which unlike its
+// address is never reused.
+enum : Sint32 { kWakeEvent = 1, kSyncEvent = 2, kQuitEvent = 3 };
+
+uint32_t userEventType()
+{
+    static const uint32_t type = SDL_RegisterEvents(1);
+    return type;
+}
+
+std::atomic<uintptr_t> gNextSerial{1};
+
+bool pushUserEvent(Sint32 code, uintptr_t serial, uint64_t value = 0)
+{
+    SDL_Event event{};
+    event.type = userEventType();
+    event.user.code = code;
+    event.user.data1 = reinterpret_cast<void*>(serial);
+    event.user.data2 = reinterpret_cast<void*>(uintptr_t(value));
+    return SDL_PushEvent(&event) == 1;
+}
+
+struct KeyByte {
+    SDL_Keycode sym;
+    uint8_t byte;
+};
+
+// Keys that type no text, and what the views receive for them.
+constexpr KeyByte kKeyBytes[] = {
+    {SDLK_ESCAPE, kEscapeKey},   {SDLK_RETURN, kEnterKey},      {SDLK_KP_ENTER, kEnterKey},
+    {SDLK_BACKSPACE, kBackspaceKey}, {SDLK_TAB, kTabKey},       {SDLK_LEFT, kLeftArrow},
+    {SDLK_RIGHT, kRightArrow},   {SDLK_UP, kUpArrow},           {SDLK_DOWN, kDownArrow},
+    {SDLK_HOME, kHomeKey},       {SDLK_END, kEndKey},           {SDLK_PAGEUP, kPageUpKey},
+    {SDLK_PAGEDOWN, kPageDownKey}, {SDLK_DELETE, kDeleteKey},
+};
+
+// Holds the window's lock for a scope, when it can be had.
+class Locker {
+public:
+    explicit Locker(Window& window) : mWindow(window), mLocked(window.Lock()) {}
+    ~Locker()
+    {
+        if (mLocked)
+            mWindow.Unlock();
+    }
+    Locker(const Locker&) = delete;
+    Locker& operator=(const Locker&) = delete;
+    explicit operator bool() const { return mLocked; }
+
+private:
+    Window& mWindow;
+    bool mLocked;
+};
+
+}  // namespace
+
+Window::Window(Rect frame, const char* title, uint32_t flags)
+    : mFrame(frame),
+      mTitle(title ? title : ""),
+      mFlags(flags),
+      mWidth(std::max(1, int(std::floor(frame.Width())) + 1)),
+      mHeight(std::max(1, int(std::floor(frame.Height())) + 1)),
+      mFrameBuffer(size_t(mWidth) * size_t(mHeight), kBackground),
+      mSerial(gNextSerial.fetch_add(1))
+{
+    Application::registerWindow(this);
+}
+
+Window::~Window()
+{
+    Application::unregisterWindow(this);
+    acquire(true);
+    for (View* view : mChildren)
+        delete view;
+    mChildren.clear();
+    Unlock();
+}
+
+void Window::AddChild(View* view)
+{
+    if (!view)
+        return;
+    Locker lock(*this);
+    if (!lock) {
+        delete view;
+        return;
+    }
+    view->mWindow = this;
+    mChildren.push_back(view);
+    if (auto* bar = dynamic_cast<MenuBar*>(view))
+        mMenuBar = bar;
+    view->AttachedToWindow();
+    if (mShown.load()) {
+        mNeedsPaint.push_back(view);
+        wake();
+    }
+}
+
+View* Window::FindView(const char* name) const
+{
+    Locker lock(*const_cast<Window*>(this));
+    for (View* view : mChildren)
+        if (name && view->mName == name)
+            return view;
+    return nullptr;
+}
+
+View* Window::CurrentFocus() const
+{
+    Locker lock(*const_cast<Window*>(this));
+    return mFocus;
+}
+
+// ---- the lock ----
+
+bool Window::Lock()
+{
+    return acquire(false);
+}
+
+bool Window::acquire(bool evenWhenClosing)
+{
+    const std::thread::id me = std::this_thread::get_id();
+    if (mOwner.load() == me) {
+        ++mDepth;
+        return true;
+    }
+    std::unique_lock lock(mLockMutex);
+    auto closed = [&] { return !evenWhenClosing && mClosing.load(); };
+    mLockCv.wait(lock, [&] { return mOwner.load() == std::thread::id() || closed(); });
+    if (closed())
+        return false;
+    mOwner.store(me);
+    mDepth = 1;
+    return true;
+}
+
+void Window::Unlock()
+{
+    if (--mDepth > 0)
+        return;
+    {
+        std::lock_guard lock(mLockMutex);
+        mOwner.store(std::thread::id());
+    }
+    mLockCv.notify_all();
+}
+
+void Window::setClosing()
+{
+    {
+        std::lock_guard lock(mLockMutex);
+        mClosing.store(true);
+    }
+    mLockCv.notify_all();
+}
+
+bool Window::IsLocked() const
+{
+    return mOwner.load() == std::this_thread::get_id();
+}
+
+void Window::fullUnlock()
+{
+    while (IsLocked())
+        Unlock();
+}
+
+// ---- showing and closing ----
+
+void Window::Show()
+{
+    if (mShown.load() || mThread.joinable())
+        return;
+    auto ready = std::make_shared<std::promise<void>>();
+    auto gone = std::make_shared<std::promise<void>>();
+    std::future<void> started = ready->get_future();
+    mGone = gone->get_future().share();
+    mThread = std::thread(&Window::threadMain, this, ready, gone);
+    started.wait();
+}
+
+void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_ptr<std::promise<void>> gone)
+{
+    mThreadId.store(std::this_thread::get_id());
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!sdlInitSubSystem(SDL_INIT_VIDEO)) {
+        std::fprintf(stderr, "Window \"%s\": no video: %s\n", mTitle.c_str(), SDL_GetError());
+        mThreadId.store(std::thread::id());
+        ready->set_value();
+        return;
+    }
+    mPresenter = std::make_unique<WindowPresenter>();
+    mPresenter->staging.resize(mFrameBuffer.size());
+    mPresenter->window = SDL_CreateWindow(mTitle.c_str(), int(mFrame.left), int(mFrame.top), mWidth, mHeight,
+                                          SDL_WINDOW_SHOWN);
+    if (!mPresenter->window) {
+        std::fprintf(stderr, "Window \"%s\": %s\n", mTitle.c_str(), SDL_GetError());
+        mPresenter.reset();
+        sdlQuitSubSystem(SDL_INIT_VIDEO);
+        mThreadId.store(std::thread::id());
+        ready->set_value();
+        return;
+    }
+    mSdlWindowId.store(SDL_GetWindowID(mPresenter->window));
+    mFont = Font::open(Font::kDefaultPath, kMenuFontSize);
+    userEventType();
+
+    if (Locker lock{*this})
+        mNeedsPaint = mChildren;
+    mShown.store(true);
+    mLoopRunning.store(true);
+    paintPending();
+    present();
+    ready->set_value();
+
+    while (!mQuitLoop.load()) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 100)) {
+            handleEvent(&event);
+            while (!mQuitLoop.load() && SDL_PollEvent(&event))
+                handleEvent(&event);
+        }
+        paintPending();
+        if (mDirty.load(std::memory_order_relaxed))
+            present();
+    }
+    closeOnThread();
+    gone->set_value();
+}
+
+void Window::closeOnThread()
+{
+    setClosing();
+    mLoopRunning.store(false);
+    Application::unregisterWindow(this);
+    mFont.reset();
+    SDL_DestroyWindow(mPresenter->window);
+    mPresenter.reset();
+    sdlQuitSubSystem(SDL_INIT_VIDEO);
+    {
+        // Wake anyone waiting in Sync: there is nothing left to wait for.
+        std::lock_guard lock(mSyncMutex);
+        mSyncDone = UINT64_MAX;
+    }
+    mSyncCv.notify_all();
+    mThread.detach();
+    delete this;
+}
+
+void Window::Quit()
+{
+    if (IsWindowThread()) {
+        mQuitLoop.store(true);
+        return;
+    }
+    // Once shown, the window's thread disposes of it. Everything it needs is
+    // taken before the caller's lock is given up, since the window may be
+    // gone right after.
+    if (mShown.load()) {
+        std::shared_future<void> gone = mGone;
+        setClosing();
+        mQuitLoop.store(true);
+        pushUserEvent(kQuitEvent, mSerial);
+        fullUnlock();
+        gone.wait();
+        return;
+    }
+    setClosing();
+    fullUnlock();
+    if (mThread.joinable())  // its thread could not bring up video
+        mThread.join();
+    delete this;
+}
+
+bool Window::Sync(bigtime_t timeout)
+{
+    if (!mLoopRunning.load())
+        return false;
+    uint64_t ticket = mSyncNext.fetch_add(1) + 1;
+    if (!pushUserEvent(kSyncEvent, mSerial, ticket))
+        return false;
+    std::unique_lock lock(mSyncMutex);
+    return mSyncCv.wait_for(lock, std::chrono::microseconds(timeout), [&] { return mSyncDone >= ticket; });
+}
+
+void Window::wake()
+{
+    if (mLoopRunning.load() && !mWakePending.exchange(true))
+        pushUserEvent(kWakeEvent, mSerial);
+}
+
+// ---- drawing ----
+
+void Window::paintViewLocked(View* view)
+{
+    Rect visible = view->mFrame & Rect(0, 0, float(mWidth - 1), float(mHeight - 1));
+    if (visible.IsValid()) {
+        rgb_color c = view->mViewColor;
+        uint32_t argb = 0xFF000000u | uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue;
+        int x0 = int(std::ceil(visible.left)), x1 = int(std::floor(visible.right));
+        for (int y = int(std::ceil(visible.top)); y <= int(std::floor(visible.bottom)); ++y)
+            std::fill(&mFrameBuffer[size_t(y) * size_t(mWidth) + size_t(x0)],
+                      &mFrameBuffer[size_t(y) * size_t(mWidth) + size_t(x1)] + 1, argb);
+        markDirty();
+    }
+    view->Draw(view->Bounds());
+}
+
+void Window::paintPending()
+{
+    Locker lock(*this);
+    if (!lock)
+        return;
+    std::vector<View*> pending;
+    pending.swap(mNeedsPaint);
+    for (View* view : mChildren)
+        if (std::find(pending.begin(), pending.end(), view) != pending.end())
+            paintViewLocked(view);
+}
+
+void Window::composeLocked(uint32_t* out) const
+{
+    std::memcpy(out, mFrameBuffer.data(), mFrameBuffer.size() * sizeof(uint32_t));
+    if (mMenuBar && mMenuBar->isTracking())
+        mMenuBar->composeOverlay(out, mWidth, mHeight);
+}
+
+void Window::present()
+{
+    mWakePending.store(false);
+    {
+        Locker lock(*this);
+        if (!lock)
+            return;
+        mDirty.store(false, std::memory_order_relaxed);
+        composeLocked(mPresenter->staging.data());
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(mPresenter->window);
+    if (!surface || surface->w < mWidth || surface->h < mHeight)
+        return;
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
+    SDL_ConvertPixels(mWidth, mHeight, SDL_PIXELFORMAT_ARGB8888, mPresenter->staging.data(), mWidth * 4,
+                      surface->format->format, surface->pixels, surface->pitch);
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(mPresenter->window);
+}
+
+void Window::CopyFrame(std::vector<uint32_t>& pixels, int& width, int& height)
+{
+    Locker lock(*this);
+    if (!lock) {
+        pixels.clear();
+        width = height = 0;
+        return;
+    }
+    pixels.resize(mFrameBuffer.size());
+    composeLocked(pixels.data());
+    width = mWidth;
+    height = mHeight;
+}
+
+// ---- input ----
+
+View* Window::viewAt(int x, int y) const
+{
+    for (auto it = mChildren.rbegin(); it != mChildren.rend(); ++it)
+        if ((*it)->mFrame.Contains(Point(float(x), float(y))))
+            return *it;
+    return nullptr;
+}
+
+Point Window::toView(const View* view, int x, int y) const
+{
+    return Point(float(x) - view->mFrame.left + view->mScroll.x, float(y) - view->mFrame.top + view->mScroll.y);
+}
+
+void Window::dispatchTo(Message& message, View* target)
+{
+    Message* outer = mCurrentMessage;
+    mCurrentMessage = &message;
+    DispatchMessage(&message, target);
+    mCurrentMessage = outer;
+}
+
+void Window::DispatchMessage(Message* message, View* target)
+{
+    if (!message || !target)
+        return;
+    switch (message->what) {
+    case kMouseDown:
+        target->MouseDown(message->FindPoint("where"));
+        break;
+    case kMouseMoved:
+        target->MouseMoved(message->FindPoint("where"), uint32_t(message->FindInt32("be:transit")), nullptr);
+        break;
+    case kKeyDown: {
+        const char* bytes = message->FindString("bytes");
+        target->KeyDown(bytes, bytes ? int32_t(std::strlen(bytes)) : 0);
+        break;
+    }
+    default:
+        target->MessageReceived(message);
+        break;
+    }
+}
+
+void Window::handleEvent(const void* raw)
+{
+    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
+    uint32_t id = mSdlWindowId.load();
+    auto ours = [id](uint32_t windowId) { return windowId == 0 || windowId == id; };
+
+    if (event.type == userEventType()) {
+        if (event.user.data1 != reinterpret_cast<void*>(mSerial))
+            return;
+        switch (event.user.code) {
+        case kWakeEvent:
+            mWakePending.store(false);
+            break;
+        case kSyncEvent: {
+            {
+                std::lock_guard lock(mSyncMutex);
+                mSyncDone = std::max<uint64_t>(mSyncDone, uint64_t(uintptr_t(event.user.data2)));
+            }
+            mSyncCv.notify_all();
+            break;
+        }
+        case kQuitEvent:
+            mQuitLoop.store(true);
+            break;
+        }
+        return;
+    }
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        if (ours(event.motion.windowID))
+            handleMouseMotion(event.motion.x, event.motion.y, event.motion.state);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (ours(event.button.windowID))
+            handleMouseButton(event.button.x, event.button.y, event.type == SDL_MOUSEBUTTONDOWN,
+                              SDL_BUTTON(event.button.button));
+        break;
+    case SDL_KEYDOWN:
+        // A held Ctrl + key runs its menu item once, not at the repeat rate.
+        if (ours(event.key.windowID) && !(event.key.repeat && (event.key.keysym.mod & KMOD_CTRL)))
+            handleKey(event.key.keysym.sym, event.key.keysym.mod);
+        break;
+    case SDL_TEXTINPUT:
+        if (ours(event.text.windowID))
+            handleText(event.text.text);
+        break;
+    case SDL_WINDOWEVENT:
+        if (!ours(event.window.windowID))
+            break;
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_LEAVE:
+            pointerLeft();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            markDirty();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            if (Locker lock{*this}; lock && QuitRequested())
+                mQuitLoop.store(true);
+            break;
+        }
+        break;
+    }
+}
+
+void Window::handleMouseMotion(int x, int y, uint32_t buttons)
+{
+    Locker lock(*this);
+    if (!lock)
+        return;
+    mPointer = Point(float(x), float(y));
+    if (mMenuBar && mMenuBar->isTracking()) {
+        mMenuBar->trackMoved(mPointer);
+        markDirty();
+        return;
+    }
+    // Views the pointer leaves hear of it before the one it enters.
+    std::vector<std::pair<View*, uint32_t>> transits;
+    for (View* view : mChildren) {
+        bool inside = view->mFrame.Contains(mPointer);
+        uint32_t transit = inside ? (view->mPointerInside ? kInsideView : kEnteredView)
+                                  : (view->mPointerInside ? kExitedView : kOutsideView);
+        view->mPointerInside = inside;
+        if (transit == kOutsideView && view != mMouseGrab)
+            continue;
+        auto at = transit == kExitedView ? transits.begin() : transits.end();
+        transits.insert(at, {view, transit});
+    }
+    for (auto [view, transit] : transits) {
+        Message message(kMouseMoved);
+        message.AddPoint("where", toView(view, x, y));
+        message.AddInt32("buttons", int32_t(buttons));
+        message.AddInt32("be:transit", int32_t(transit));
+        dispatchTo(message, view);
+    }
+}
+
+void Window::pointerLeft()
+{
+    Locker lock(*this);
+    if (!lock)
+        return;
+    for (View* view : mChildren) {
+        if (!view->mPointerInside)
+            continue;
+        view->mPointerInside = false;
+        Message message(kMouseMoved);
+        message.AddPoint("where", toView(view, int(mPointer.x), int(mPointer.y)));
+        message.AddInt32("buttons", 0);
+        message.AddInt32("be:transit", int32_t(kExitedView));
+        dispatchTo(message, view);
+    }
+}
+
+void Window::handleMouseButton(int x, int y, bool down, uint32_t buttons)
+{
+    Locker lock(*this);
+    if (!lock)
+        return;
+    mPointer = Point(float(x), float(y));
+    if (mMenuBar && mMenuBar->isTracking()) {
+        if (!down)
+            mMouseGrab = nullptr;
+        mMenuBar->trackButton(mPointer, down);
+        markDirty();
+        return;
+    }
+    View* target = viewAt(x, y);
+    if (down) {
+        mMouseGrab = target;
+        if (!target)
+            return;
+        Message message(kMouseDown);
+        message.AddPoint("where", toView(target, x, y));
+        message.AddInt32("buttons", int32_t(buttons));
+        dispatchTo(message, target);
+        return;
+    }
+    mMouseGrab = nullptr;
+    if (!target)
+        target = mFocus;
+    Message message(kMouseUp);
+    if (target)
+        message.AddPoint("where", toView(target, x, y));
+    dispatchTo(message, target);
+}
+
+void Window::handleKey(int32_t sym, uint16_t mod)
+{
+    Locker lock(*this);
+    if (!lock)
+        return;
+    if (mMenuBar && mMenuBar->isTracking()) {
+        if (sym == SDLK_ESCAPE) {
+            mMenuBar->close();
+            markDirty();
+        }
+        return;
+    }
+    if ((mod & KMOD_CTRL) && sym >= 0 && sym < 128 && std::isalnum(sym)) {
+        if (mMenuBar)
+            mMenuBar->InvokeShortcut(char(sym), (mod & KMOD_SHIFT) ? uint32_t(kShiftKey) : 0u);
+        return;
+    }
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) {
+        sendKey(std::string(1, char(kFunctionKey)), kF1Key + (sym - SDLK_F1));
+        return;
+    }
+    for (const KeyByte& key : kKeyBytes)
+        if (key.sym == sym) {
+            sendKey(std::string(1, char(key.byte)), 0);
+            return;
+        }
+}
+
+void Window::handleText(const char* text)
+{
+    Locker lock(*this);
+    if (!lock || (mMenuBar && mMenuBar->isTracking()))
+        return;
+    // One key-down per character, as if each had been typed alone.
+    for (const char* p = text; *p;) {
+        int length = 1;
+        auto lead = uint8_t(*p);
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
+        length = int(strnlen(p, size_t(length)));
+        sendKey(std::string(p, size_t(length)), 0);
+        p += length;
+    }
+}
+
+void Window::sendKey(const std::string& bytes, int32_t key)
+{
+    Message message(kKeyDown);
+    message.AddString("bytes", bytes);
+    message.AddInt32("modifiers", int32_t(SDL_GetModState()));
+    if (key)
+        message.AddInt32("key", key);
+    dispatchTo(message, mFocus);
+}
+
+}  // namespace platform

@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SdlInput.h"
+#include "platform/Application.h"
+#include "platform/Bitmap.h"
+#include "platform/ColorMap.h"
+#include "platform/Time.h"
+#include "platform/View.h"
+#include "platform/Window.h"
+
+using platform::Bitmap;
+using platform::Message;
+using platform::Point;
+using platform::Rect;
+using platform::View;
+using platform::Window;
+
+namespace {
+
+uint32_t screenArgb(uint8_t index)
+{
+    platform::rgb_color c = platform::ColorMap::screen().colorForIndex(index);
+    return 0xFF000000u | uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue;
+}
+
+// A bitmap whose every pixel tells where it is.
+void fillPattern(Bitmap& bitmap)
+{
+    for (int y = 0; y <= int(bitmap.Bounds().bottom); ++y)
+        for (int x = 0; x <= int(bitmap.Bounds().right); ++x)
+            bitmap.Bits()[y * bitmap.BytesPerRow() + x] = uint8_t((x + 7 * y) % 255);
+}
+
+// Draws the bitmap the way the game's views do, source and destination alike.
+class BitmapView : public View {
+public:
+    BitmapView(Rect frame, const Bitmap* bitmap) : View(frame, "bitmap"), mBitmap(bitmap) {}
+    void Draw(Rect update) override { DrawBitmap(mBitmap, update, update); }
+
+private:
+    const Bitmap* mBitmap;
+};
+
+// Writes down every hook call, as text.
+class RecordingView : public View {
+public:
+    RecordingView(Rect frame, const char* name, std::vector<std::string>* log) : View(frame, name), mLog(log) {}
+
+    void MouseDown(Point where) override
+    {
+        MakeFocus(true);
+        note("down " + at(where));
+    }
+    void MouseMoved(Point where, uint32_t transit, const Message*) override
+    {
+        note("moved " + at(where) + " t" + std::to_string(transit));
+    }
+    void KeyDown(const char* bytes, int32_t numBytes) override
+    {
+        std::string text = "key";
+        for (int32_t i = 0; i < numBytes; ++i)
+            text += " " + std::to_string(uint8_t(bytes[i]));
+        if (int32_t key = Window()->CurrentMessage()->FindInt32("key"))
+            text += " F" + std::to_string(key);
+        note(text);
+    }
+    void MessageReceived(Message* message) override
+    {
+        if (message->what == platform::kMouseUp)
+            note("up " + at(message->FindPoint("where")));
+    }
+
+private:
+    static std::string at(Point p) { return std::to_string(int(p.x)) + "," + std::to_string(int(p.y)); }
+    void note(const std::string& what) { mLog->push_back(std::string(Name()) + " " + what); }
+    std::vector<std::string>* mLog;
+};
+
+// Sees every mouse-up the window dispatches, and answers close requests
+// with a given list of answers.
+class TestWindow : public Window {
+public:
+    TestWindow(Rect frame, std::vector<std::string>* log, std::atomic<bool>* gone = nullptr)
+        : Window(frame, "test", platform::kNotResizable | platform::kNotZoomable), mLog(log), mGone(gone)
+    {
+    }
+    void DispatchMessage(Message* message, View* target) override
+    {
+        if (message->what == platform::kMouseUp && mLog)
+            mLog->push_back(std::string("window up to ") + (target ? target->Name() : "none"));
+        Window::DispatchMessage(message, target);
+    }
+    bool QuitRequested() override
+    {
+        ++mAsked;
+        return mAsked > mRefusals;
+    }
+    int mRefusals = 0;
+    std::atomic<int> mAsked{0};
+
+protected:
+    ~TestWindow() override
+    {
+        if (mGone)
+            mGone->store(true);
+    }
+
+private:
+    std::vector<std::string>* mLog;
+    std::atomic<bool>* mGone;
+};
+
+bool waitFor(const std::atomic<bool>& flag)
+{
+    for (platform::bigtime_t end = platform::system_time() + 10000000; platform::system_time() < end;) {
+        if (flag.load())
+            return true;
+        platform::snooze(2000);
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(WindowDraw, BitmapsReachTheFrameThroughTheColourMapInsideTheVisibleViewOnly)
+{
+    struct Case {
+        const char* name;
+        Point scroll;
+        Rect rect;  // source and destination, view coordinates
+    };
+    const Case cases[] = {
+        {"whole bitmap, not scrolled", Point(0, 0), Rect(0, 0, 299, 199)},
+        {"scrolled into the middle", Point(150, 120), Rect(0, 0, 299, 199)},
+        {"scrolled past the bitmap's end", Point(250, 170), Rect(0, 0, 299, 199)},
+        {"a small part", Point(0, 0), Rect(20, 10, 39, 19)},
+        {"far larger than everything", Point(30, 40), Rect(-500, -500, 5000, 5000)},
+    };
+    const Rect frame(10, 20, 109, 69);  // 100 x 50 in a 160 x 90 window
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap bitmap(Rect(0, 0, 299, 199));
+        fillPattern(bitmap);
+        auto* window = new Window(Rect(0, 0, 159, 89), "draw");
+        auto* view = new BitmapView(frame, &bitmap);
+        window->AddChild(view);
+        view->ScrollTo(c.scroll);
+
+        std::vector<uint32_t> before, after;
+        int width = 0, height = 0;
+        window->CopyFrame(before, width, height);
+        ASSERT_EQ(width, 160);
+        ASSERT_EQ(height, 90);
+        ASSERT_TRUE(window->Lock());
+        view->Draw(c.rect);
+        window->Unlock();
+        window->CopyFrame(after, width, height);
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                // The view point under window pixel (x, y), and whether it shows.
+                int vx = x - int(frame.left) + int(c.scroll.x), vy = y - int(frame.top) + int(c.scroll.y);
+                bool drawn = frame.Contains(Point(float(x), float(y))) && c.rect.Contains(Point(float(vx), float(vy))) &&
+                             bitmap.Bounds().Contains(Point(float(vx), float(vy)));
+                uint32_t expected =
+                    drawn ? screenArgb(bitmap.Bits()[vy * bitmap.BytesPerRow() + vx]) : before[y * width + x];
+                ASSERT_EQ(after[y * width + x], expected) << "at " << x << "," << y;
+            }
+        window->Quit();
+    }
+}
+
+TEST(WindowDraw, AnotherThreadDrawsWhileTheWindowPresents)
+{
+    Bitmap bitmap(Rect(0, 0, 199, 99));
+    auto* window = new Window(Rect(50, 50, 199, 149), "threads");
+    auto* view = new BitmapView(Rect(0, 0, 199, 99), &bitmap);
+    window->AddChild(view);
+    window->Show();
+    ASSERT_FALSE(window->IsHidden());
+
+    std::thread drawer([&] {
+        for (int frame = 1; frame <= 30; ++frame) {
+            // Frame memory is written without the lock, as the game does.
+            std::fill(bitmap.Bits(), bitmap.Bits() + bitmap.BitsLength(), uint8_t(frame));
+            if (window->Lock()) {
+                view->Draw(bitmap.Bounds());
+                window->Unlock();
+            }
+        }
+    });
+    drawer.join();
+    ASSERT_TRUE(window->Sync());
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    window->CopyFrame(pixels, width, height);
+    EXPECT_EQ(pixels[0], screenArgb(30));
+    EXPECT_EQ(pixels[size_t(width * height - 1)], screenArgb(30));
+    window->Quit();
+}
+
+TEST(WindowInput, EventsReachTheRightViewInItsOwnScrolledCoordinates)
+{
+    std::vector<std::string> log;
+    auto* window = new TestWindow(Rect(0, 0, 199, 119), &log);
+    auto* a = new RecordingView(Rect(0, 0, 99, 99), "A", &log);
+    auto* b = new RecordingView(Rect(100, 0, 199, 99), "B", &log);
+    window->AddChild(a);
+    window->AddChild(b);
+    a->ScrollTo(1000, 2000);
+    window->Show();
+    ASSERT_FALSE(window->IsHidden());
+
+    using namespace sdlinput;
+    struct Step {
+        std::function<void()> act;
+        std::vector<std::string> expected;
+    };
+    const Step steps[] = {
+        {[&] { motion(*window, 50, 50); }, {"A moved 1050,2050 t0"}},
+        {[&] { motion(*window, 60, 51); }, {"A moved 1060,2051 t1"}},
+        {[&] { motion(*window, 150, 50); }, {"A moved 1150,2050 t2", "B moved 50,50 t0"}},
+        {[&] { motion(*window, 150, 110); }, {"B moved 50,110 t2"}},  // below both views
+        {[&] { motion(*window, 151, 110); }, {}},                     // outside views are not told
+        {[&] { button(*window, 150, 110, true); }, {}},
+        {[&] { button(*window, 150, 110, false); }, {"window up to none"}},
+        {[&] { motion(*window, 150, 50); }, {"B moved 50,50 t0"}},
+        {[&] { button(*window, 150, 50, true); }, {"B down 50,50"}},
+        {[&] { motion(*window, 50, 50, SDL_BUTTON_LMASK); }, {"B moved -50,50 t2", "A moved 1050,2050 t0"}},
+        // The view the button went down in keeps hearing of the pointer.
+        {[&] { motion(*window, 40, 30, SDL_BUTTON_LMASK); }, {"A moved 1040,2030 t1", "B moved -60,30 t3"}},
+        {[&] { button(*window, 40, 30, false); }, {"window up to A", "A up 1040,2030"}},
+        {[&] { motion(*window, 41, 30); }, {"A moved 1041,2030 t1"}},
+        // Keys go to the focus view B although the pointer is over A.
+        {[&] { text(*window, "a"); }, {"B key 97"}},
+        {[&] { text(*window, "\xC3\xA9z"); }, {"B key 195 169", "B key 122"}},
+        {[&] { key(*window, SDLK_F5); }, {"B key 16 F6"}},
+        {[&] { key(*window, SDLK_F1); }, {"B key 16 F2"}},
+        {[&] { key(*window, SDLK_F12); }, {"B key 16 F13"}},
+        {[&] { key(*window, SDLK_ESCAPE); }, {"B key 27"}},
+        {[&] { key(*window, SDLK_RETURN); }, {"B key 10"}},
+        {[&] { key(*window, SDLK_BACKSPACE); }, {"B key 8"}},
+        {[&] { key(*window, SDLK_TAB); }, {"B key 9"}},
+        {[&] { key(*window, SDLK_LEFT); }, {"B key 28"}},
+        {[&] { key(*window, SDLK_DOWN); }, {"B key 31"}},
+        {[&] { key(*window, SDLK_a); }, {}},  // its text comes as text input
+        {[&] { windowEvent(*window, SDL_WINDOWEVENT_LEAVE); }, {"A moved 1041,2030 t2"}},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        steps[i].act();
+        ASSERT_TRUE(window->Sync());
+        EXPECT_EQ(log, steps[i].expected);
+        log.clear();
+    }
+    EXPECT_TRUE(b->IsFocus());
+    window->Quit();
+}
+
+namespace {
+
+class QuitCheckApp : public platform::Application {
+public:
+    QuitCheckApp() : Application("application/x-vnd.zorpwack-test") {}
+    bool AskToQuit() { return QuitRequested(); }
+};
+
+}  // namespace
+
+TEST(WindowQuit, TheApplicationClosesItsWindowsOnlyWhenAllAgree)
+{
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        QuitCheckApp app;
+        std::atomic<bool> goneA{false}, goneB{false};
+        auto* a = new TestWindow(Rect(0, 0, 49, 49), nullptr, &goneA);
+        auto* b = new TestWindow(Rect(60, 0, 109, 49), nullptr, &goneB);
+        b->mRefusals = 1;
+        if (shown)
+            a->Show();  // one shown window at a time
+
+        EXPECT_FALSE(app.AskToQuit());
+        EXPECT_EQ(b->mAsked.load(), 1);
+        EXPECT_FALSE(goneA.load());
+        EXPECT_EQ(platform::Application::Windows().size(), 2u);
+
+        EXPECT_TRUE(app.AskToQuit());
+        EXPECT_TRUE(goneA.load());
+        EXPECT_TRUE(goneB.load());
+        EXPECT_TRUE(platform::Application::Windows().empty());
+    }
+}
+
+TEST(WindowQuit, TheCloseBoxAsksTheWindowOnItsThread)
+{
+    std::atomic<bool> gone{false};
+    auto* window = new TestWindow(Rect(0, 0, 49, 49), nullptr, &gone);
+    window->mRefusals = 1;
+    window->Show();
+    sdlinput::windowEvent(*window, SDL_WINDOWEVENT_CLOSE);
+    ASSERT_TRUE(window->Sync());
+    EXPECT_EQ(window->mAsked.load(), 1);
+    EXPECT_FALSE(gone.load());
+    sdlinput::windowEvent(*window, SDL_WINDOWEVENT_CLOSE);
+    EXPECT_TRUE(waitFor(gone));
+    EXPECT_TRUE(platform::Application::Windows().empty());
+}
+
+TEST(WindowQuit, QuitGivesUpTheCallersLockAndWaitsForTheWindowToGo)
+{
+    std::atomic<bool> gone{false};
+    auto* window = new TestWindow(Rect(0, 0, 49, 49), nullptr, &gone);
+    window->Show();
+    ASSERT_TRUE(window->Lock());
+    ASSERT_TRUE(window->Lock());
+    window->Quit();
+    EXPECT_TRUE(gone.load());
+}
