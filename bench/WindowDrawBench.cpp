@@ -6,6 +6,7 @@
 
 #include "app/CViewEcran.h"
 #include "app/CWinEcran.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -34,6 +35,26 @@ void drawView(benchmark::State& state, bool playfield)
     window->Quit();
 }
 
+// The copy alone, into a window that is never shown: no thread presents
+// beside it, so the figure is the conversion's own cost.
+void BM_DrawPlayfieldHidden(benchmark::State& state)
+{
+    auto* window = new platform::Window(platform::Rect(100, 30, 740, 529), "hidden");
+    auto* view = new CViewEcran(true, platform::Rect(0, 19, 1280, 739), platform::Rect(0, 19, 1280, 739), "ecran1");
+    if (!view->init()) {
+        state.SkipWithError("no bitmap");
+        return;
+    }
+    window->AddChild(view);
+    view->ResizeTo(640, 352);
+    view->ScrollTo(640, 360);
+    for (auto _ : state)
+        view->Draw(view->mBitmapRect);
+    state.counters["per_pixel"] = benchmark::Counter(641.0 * 353.0 * double(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    window->Quit();
+}
+
 void BM_DrawPlayfield(benchmark::State& state)
 {
     drawView(state, true);
@@ -45,5 +66,6 @@ void BM_DrawPanel(benchmark::State& state)
 
 }  // namespace
 
+BENCHMARK(BM_DrawPlayfieldHidden)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawPlayfield)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawPanel)->Unit(benchmark::kMicrosecond);

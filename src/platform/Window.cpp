@@ -169,19 +169,17 @@ void Window::Unlock()
 {
     if (--mDepth > 0)
         return;
-    {
-        std::lock_guard lock(mLockMutex);
-        mOwner.store(std::thread::id());
-    }
+    // Notified under the mutex: the moment it is released, the window may
+    // be deleted by its thread.
+    std::lock_guard lock(mLockMutex);
+    mOwner.store(std::thread::id());
     mLockCv.notify_all();
 }
 
 void Window::setClosing()
 {
-    {
-        std::lock_guard lock(mLockMutex);
-        mClosing.store(true);
-    }
+    std::lock_guard lock(mLockMutex);
+    mClosing.store(true);
     mLockCv.notify_all();
 }
 
@@ -192,8 +190,8 @@ bool Window::IsLocked() const
 
 void Window::fullUnlock()
 {
-    while (IsLocked())
-        Unlock();
+    mDepth = 1;
+    Unlock();
 }
 
 // ---- showing and closing ----
@@ -218,6 +216,7 @@ void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_p
     if (!sdlInitSubSystem(SDL_INIT_VIDEO)) {
         std::fprintf(stderr, "Window \"%s\": no video: %s\n", mTitle.c_str(), SDL_GetError());
         mThreadId.store(std::thread::id());
+        SDL_TLSCleanup();
         ready->set_value();
         return;
     }
@@ -230,6 +229,7 @@ void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_p
         mPresenter.reset();
         sdlQuitSubSystem(SDL_INIT_VIDEO);
         mThreadId.store(std::thread::id());
+        SDL_TLSCleanup();
         ready->set_value();
         return;
     }
@@ -257,6 +257,7 @@ void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_p
             present();
     }
     closeOnThread();
+    SDL_TLSCleanup();  // SDL keeps per-thread data for threads it did not start
     gone->set_value();
 }
 
@@ -288,17 +289,21 @@ void Window::Quit()
     // Once shown, the window's thread disposes of it. Everything it needs is
     // taken before the caller's lock is given up, since the window may be
     // gone right after.
+    const bool held = IsLocked();
     if (mShown.load()) {
         std::shared_future<void> gone = mGone;
+        const uintptr_t serial = mSerial;
         setClosing();
         mQuitLoop.store(true);
-        pushUserEvent(kQuitEvent, mSerial);
-        fullUnlock();
+        pushUserEvent(kQuitEvent, serial);
+        if (held)
+            fullUnlock();
         gone.wait();
         return;
     }
     setClosing();
-    fullUnlock();
+    if (held)
+        fullUnlock();
     if (mThread.joinable())  // its thread could not bring up video
         mThread.join();
     delete this;

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/Status.h"
+
+namespace platform {
+
+// The audio output: interleaved signed 16-bit stereo frames. The device is
+// opened when a subscriber joins (AudioSubscriber::Subscribe) and closed when
+// it leaves for good or the stream goes.
+class AudioStream {
+public:
+    using Fill = void (*)(void* userData, uint8_t* buffer, int bytes);
+
+    AudioStream() = default;
+    ~AudioStream();
+    AudioStream(const AudioStream&) = delete;
+    AudioStream& operator=(const AudioStream&) = delete;
+
+    status_t SetSamplingRate(float rate);
+    float SamplingRate() const { return mRate; }
+
+    // Opens the output device, paused; `fill` is then called on the audio
+    // thread with every buffer. Fails when no device can be opened.
+    status_t Open(Fill fill, void* userData);
+    bool IsOpen() const { return mDevice != 0; }
+    void SetPaused(bool paused);
+    // While locked, `fill` is not running and will not start.
+    void Lock();
+    void Unlock();
+    // Waits for the audio thread to end.
+    void Close();
+
+private:
+    uint32_t mDevice = 0;  // 0: closed
+    float mRate = 44100.0f;
+};
+
+}  // namespace platform

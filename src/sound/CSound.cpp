@@ -1,0 +1,305 @@
+#include "sound/CSound.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/AudioStream.h"
+#include "platform/AudioSubscriber.h"
+#include "platform/Entry.h"
+#include "platform/File.h"
+
+namespace {
+
+constexpr uint32_t kNbSingleNames = 23;
+constexpr uint32_t kNbLoopNames = 2;
+
+const char kSingleNames[kNbSingleNames][256] = {
+    "zorp_in.22m",  "zorp_out.22m", "z_gun.22m",    "z_elec1.22m",  "z_select.22m",
+    "z_explos.22m", "z_mine.22m",   "zorpfun1.22m", "zorpfun2.22m", "zorpfun3.22m",
+    "zorpfun4.22m", "zorpfun5.22m", "z_ah1.22m",    "z_ah2.22m",    "z_ah3.22m",
+    "z_ah4.22m",    "z_ah5.22m",    "z_ah6.22m",    "z_ah7.22m",    "z_ah8.22m",
+    "z_ah9.22m",    "z_ah10.22m",   "z_roul2.22m",
+};
+
+const char kLoopNames[kNbLoopNames][256] = {
+    "z_gun.22m",
+    "z_roul1.22m",
+};
+
+constexpr uint32_t kBufferGrain = 4096;
+// The largest sound whose size, rounded up to the grain and given its 2 spare
+// bytes, still fits in 32 bits.
+constexpr uint32_t kMaxSoundBytes = 0xFFFFFFFFu - (kBufferGrain - 1);
+
+bool openSound(const platform::Directory& folder, const char* name, platform::File& file,
+               off_t& size)
+{
+    platform::Entry entry;
+    return folder.FindEntry(name, entry) == platform::kOk && file.SetTo(entry) == platform::kOk &&
+           file.GetSize(size) == platform::kOk && size >= 0;
+}
+
+// Reads up to `size` bytes; the count read, or -1 on an error.
+int64_t readUpTo(platform::File& file, void* buffer, size_t size)
+{
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = file.Read(bytes + done, size - done);
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return static_cast<int64_t>(done);
+}
+
+// Adds each sample to the four values of its two stereo frames, clamping
+// every sum to -32767..32767 (not -32768: the output stays symmetric).
+void mixVoice(int16_t* out, const int16_t* samples, uint32_t count)
+{
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // Four samples at a time: a saturating add clamps to -32768..32767, and
+    // the max then lifts -32768 to -32767, which is the same clamp.
+    const __m128i floor = _mm_set1_epi16(-32767);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + i));
+        const __m128i pairs = _mm_unpacklo_epi16(s, s);           // s0 s0 s1 s1 s2 s2 s3 s3
+        const __m128i first = _mm_unpacklo_epi32(pairs, pairs);   // s0 x4, s1 x4
+        const __m128i second = _mm_unpackhi_epi32(pairs, pairs);  // s2 x4, s3 x4
+        auto* to = reinterpret_cast<__m128i*>(out + 4 * i);
+        _mm_storeu_si128(to, _mm_max_epi16(_mm_adds_epi16(_mm_loadu_si128(to), first), floor));
+        _mm_storeu_si128(to + 1,
+                         _mm_max_epi16(_mm_adds_epi16(_mm_loadu_si128(to + 1), second), floor));
+    }
+#endif
+    for (; i < count; ++i) {
+        const int32_t s = samples[i];
+        for (uint32_t k = 0; k < 4; ++k) {
+            const int32_t sum = out[4 * i + k] + s;
+            out[4 * i + k] = static_cast<int16_t>(std::clamp(sum, -32767, 32767));
+        }
+    }
+}
+
+}  // namespace
+
+CSound::CSound()
+    : mAudioSub(nullptr),
+      mBDACStream(nullptr),
+      mNbLoops(0),
+      mNbSingles(0),
+      mNbLoopsPlaying(0),
+      mNbSinglesPlaying(0),
+      mSingles(nullptr),
+      mLoops(nullptr)
+{
+}
+
+CSound::~CSound()
+{
+    std::printf("CSound::~CSound\n");
+    if (mAudioSub)
+        stop();
+    delete mBDACStream;
+    delete[] mLoops;
+    delete[] mSingles;
+}
+
+bool CSound::init()
+{
+    std::printf("CSound::init\n");
+    mBDACStream = new (std::nothrow) platform::AudioStream;
+    std::printf("mBDACStream AudioStream %p\n", static_cast<void*>(mBDACStream));
+    if (mBDACStream)
+        mBDACStream->SetSamplingRate(44100.0f);
+    mAudioSub = new (std::nothrow) platform::AudioSubscriber("bCSound");
+    std::printf("BSubscriber mAudioSub %p\n", static_cast<void*>(mAudioSub));
+    if (!mBDACStream || !mAudioSub)
+        return false;
+
+    if (!mSem1.init() || !mSem2.init())
+        return false;
+
+    mSingles = new (std::nothrow) SSound[kMaxSingles];
+    mLoops = new (std::nothrow) SSound[kMaxLoops];
+    if (!mSingles || !mLoops)
+        return false;
+
+    platform::Entry app, appFolder, soundFolder;
+    platform::Directory folder;
+    if (platform::Entry::AppFile(app) != platform::kOk ||
+        app.GetParent(appFolder) != platform::kOk || folder.SetTo(appFolder) != platform::kOk ||
+        folder.FindEntry("zorpwack_sound", soundFolder) != platform::kOk ||
+        mSoundDir.SetTo(soundFolder) != platform::kOk)
+        return false;
+
+    return mAudioSub->Subscribe(mBDACStream) == platform::kOk;
+}
+
+void CSound::start()
+{
+    std::printf("CSound::start\n");
+    if (mAudioSub)
+        mAudioSub->EnterStream(&CSound::streamEntry, this);
+}
+
+void CSound::stop()
+{
+    std::printf("CSound::stop\n");
+    if (!mAudioSub)
+        return;
+    mAudioSub->ExitStream();
+    delete mAudioSub;
+    mAudioSub = nullptr;
+    delete mBDACStream;
+    mBDACStream = nullptr;
+}
+
+bool CSound::streamEntry(void* userData, char* buffer, size_t count, void*)
+{
+    if (userData && buffer && count != 0) {
+        const size_t size = std::min<size_t>(count, INT32_MAX);
+        static_cast<CSound*>(userData)->process(buffer, static_cast<int32_t>(size));
+    }
+    return true;
+}
+
+void CSound::process(char* buffer, int32_t size)
+{
+    if (mNbLoopsPlaying + mNbSinglesPlaying.load(std::memory_order_acquire) == 0)
+        return;
+    auto* out = reinterpret_cast<int16_t*>(buffer);
+    const uint32_t frames = size > 0 ? static_cast<uint32_t>(size) / 4 : 0;
+
+    for (uint32_t i = 0; i < mNbSingles; ++i) {
+        SSound& sound = mSingles[i];
+        SSound::Voice voice = sound.mVoice.load(std::memory_order_acquire);
+        if (!voice.mPlaying)
+            continue;
+        const uint32_t samples = std::min(frames, sound.mLength - voice.mPos) / 2;
+        mixVoice(out, sound.mSamples + voice.mPos / 2, samples);
+
+        const uint32_t pos = voice.mPos + 2 * samples;
+        const SSound::Voice next{pos, pos < sound.mLength ? 1u : 0u};
+        // A failed exchange means the engine restarted the sound meanwhile:
+        // the restart stands and plays from the next buffer.
+        if (sound.mVoice.compare_exchange_strong(voice, next, std::memory_order_acq_rel) &&
+            !next.mPlaying) {
+            int32_t playing = mNbSinglesPlaying.load(std::memory_order_relaxed);
+            while (playing > 0 &&
+                   !mNbSinglesPlaying.compare_exchange_weak(playing, playing - 1,
+                                                            std::memory_order_relaxed))
+                ;
+        }
+    }
+}
+
+void CSound::addSingle(uint32_t index)
+{
+    if (index >= mNbSingles)
+        return;
+    SSound& sound = mSingles[index];
+    sound.mRepeat.store(0, std::memory_order_relaxed);
+    sound.mVoice.store(SSound::Voice{0, 1}, std::memory_order_release);
+    mNbSinglesPlaying.fetch_add(1, std::memory_order_release);
+}
+
+bool CSound::hasSingle(uint32_t index)
+{
+    if (index >= mNbSingles)
+        return false;
+    const SSound& sound = mSingles[index];
+    return sound.playing() || sound.mRepeat.load(std::memory_order_relaxed) != 0;
+}
+
+bool CSound::loadAllSound()
+{
+    for (uint32_t index = 0; index < kNbSingleNames; ++index) {
+        char name[256];
+        // Every name is short; the precision only tells the compiler so.
+        std::snprintf(name, sizeof name, "%.253s_8", kSingleNames[index]);
+        std::printf("Loading sound %s\n", name);
+
+        platform::File file;
+        off_t size = 0;
+        if (!openSound(mSoundDir, name, file, size) || size > kMaxSoundBytes / 2)
+            return false;
+        const auto bytes = static_cast<size_t>(size);
+        std::unique_ptr<int8_t[]> narrow(new (std::nothrow) int8_t[bytes]);
+        if (!narrow || readUpTo(file, narrow.get(), bytes) != size)
+            return false;
+        std::unique_ptr<int16_t[]> wide(new (std::nothrow) int16_t[bytes]);
+        if (!wide)
+            return false;
+        for (size_t i = 0; i < bytes; ++i)
+            wide[i] = static_cast<int16_t>(narrow[i] * 256);
+        narrow.reset();
+
+        SSound& slot = mSingles[mNbSingles];
+        slot.mLoop = false;
+        if (!loadSound(&slot, wide.get(), static_cast<uint32_t>(2 * bytes)))
+            return false;
+        ++mNbSingles;
+    }
+
+    for (uint32_t index = 0; index < kNbLoopNames; ++index) {
+        platform::File file;
+        off_t size = 0;
+        if (!openSound(mSoundDir, kLoopNames[index], file, size) || size > kMaxSoundBytes)
+            return false;
+        const auto bytes = static_cast<size_t>(size);
+        // Zeroed, so a short read leaves silence rather than old memory.
+        std::unique_ptr<int16_t[]> samples(new (std::nothrow) int16_t[bytes / 2 + 1]());
+        if (!samples || readUpTo(file, samples.get(), bytes) < 0)
+            return false;
+
+        SSound& slot = mLoops[mNbLoops];
+        slot.mLoop = true;
+        if (!loadSound(&slot, samples.get(), static_cast<uint32_t>(bytes)))
+            return false;
+        ++mNbLoops;
+    }
+    return true;
+}
+
+bool CSound::loadSound(SSound* sound, int16_t* samples, uint32_t bytes)
+{
+    if (bytes > kMaxSoundBytes)
+        return false;
+    const uint32_t bufferSize = (bytes + kBufferGrain - 1) / kBufferGrain * kBufferGrain;
+    // bufferSize + 2 bytes, all zero: the one-shot tail and the spare sample.
+    auto* buffer = new (std::nothrow) int16_t[bufferSize / 2 + 1]();
+    if (!buffer)
+        return false;
+    auto* raw = reinterpret_cast<char*>(buffer);
+    std::memcpy(raw, samples, bytes);
+
+    if (sound->mLoop && bytes > 0) {
+        // The tail repeats the sound from its beginning; a sound shorter than
+        // its tail is repeated as often as needed, never read past its end.
+        const uint32_t tailStart = bytes & ~1u;
+        const uint32_t tail = bufferSize - bytes;
+        for (uint32_t done = 0; done < tail;) {
+            const uint32_t chunk = std::min(tail - done, bytes);
+            std::memcpy(raw + tailStart + done, samples, chunk);
+            done += chunk;
+        }
+    }
+
+    delete[] sound->mSamples;
+    sound->mSamples = buffer;
+    sound->mLength = bytes;
+    sound->mBufferSize = bufferSize;
+    sound->mVoice.store(SSound::Voice{0, 0}, std::memory_order_release);
+    return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/Directory.h"
+#include "sound/SSound.h"
+#include "thread/CSem.h"
+
+namespace platform {
+class AudioStream;
+class AudioSubscriber;
+}  // namespace platform
+
+// The sound bank and the real-time mixer. The engine's thread loads, starts
+// and triggers sounds; the platform's audio thread mixes them into its
+// 44100 Hz interleaved 16-bit stereo output, each 22050 Hz mono sample on
+// two frames.
+class CSound {
+public:
+    static constexpr uint32_t kMaxSingles = 30;
+    static constexpr uint32_t kMaxLoops = 10;
+
+    CSound();
+    virtual ~CSound();
+
+    bool init();
+    void start();
+    void stop();
+
+    static bool streamEntry(void* userData, char* buffer, size_t count, void* header);
+    void process(char* buffer, int32_t size);
+
+    void addSingle(uint32_t index);
+    bool hasSingle(uint32_t index);
+
+    bool loadAllSound();
+    bool loadSound(SSound* sound, int16_t* samples, uint32_t bytes);
+
+protected:
+    platform::Directory mSoundDir;
+    platform::AudioSubscriber* mAudioSub;
+    platform::AudioStream* mBDACStream;
+    int32_t mNbLoops;
+    uint32_t mNbSingles;
+    int32_t mNbLoopsPlaying;
+    std::atomic<int32_t> mNbSinglesPlaying;
+    SSound* mSingles;  // kMaxSingles slots
+    SSound* mLoops;    // kMaxLoops slots
+    CSem mSem1;
+    CSem mSem2;
+};
