@@ -42,6 +42,7 @@ public:
 
 protected:
     int32_t Read(const unsigned char** out, int32_t n);
+    bool Take(int32_t n);
     int32_t OpenScreen();
     int32_t OpenImage();
     int32_t LoadColormap(platform::rgb_color* map, int32_t count);
@@ -51,9 +52,9 @@ protected:
     int32_t NoError(int32_t code);
 
     // LZW decoding.
-    void StartLzw(int32_t minCodeSize);
-    int32_t GetCode(int32_t& code);
-    int32_t GetPixels(unsigned char* row, int32_t count);
+    void StartLzw();
+    int32_t GetPixels(unsigned char* out, int32_t count, int32_t& done);
+    int32_t WriteString(int32_t code, unsigned char* out, int32_t length) const;
     void PushPixel(int32_t value);
     int32_t PushString(int32_t code);
     void AddString(int32_t prefix, int32_t suffix);
@@ -78,13 +79,17 @@ protected:
     int32_t mCodeSize;
     int32_t mCodeMask;
     int32_t mOldCode;
-    int32_t mBitBuffer;
+    uint64_t mBitBuffer;
     int32_t mBitCount;
     int32_t mNextCode;
     int32_t* mPrefix;
     int32_t* mSuffix;
+    // Per entry: the length of its string, and whether it repeats one colour.
+    int32_t* mLength;
+    bool* mRun;
+    // Holds the part of a string that ran past the end of a row; a string is
+    // never longer than the table, so it never needs more than kTableSize.
     int32_t* mStack;
-    int32_t mStackSize;
     int32_t mStackTop;
 
     int32_t mImageWidth;
