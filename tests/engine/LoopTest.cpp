@@ -300,6 +300,7 @@ TEST(EngineInit, WithoutAudioOutputTheGameRunsSilent)
 
 TEST(EngineInit, LoadsTheSoundBankAndPlacesTheZorps)
 {
+    useSilentAudio();
     TestMoteur moteur;
     ASSERT_TRUE(moteur.init());
     EXPECT_TRUE(moteur.mSoundOk);

@@ -12,6 +12,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        useSilentAudio();
         ASSERT_TRUE(moteur.mSound.init());
         ASSERT_TRUE(moteur.mSound.loadAllSound());
         moteur.mSoundOk = true;
