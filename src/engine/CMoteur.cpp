@@ -72,11 +72,18 @@ bool onField(int32_t x, int32_t y)
     return x >= 0 && x < kMaxX && y >= 0 && y < kMaxY;
 }
 
+// A frightened zorp, or a corpse thrown by a blast, speeds up: never below 12.
 double fleeSpeed(double speed)
 {
     if (speed == 0)
         return 4;
     return std::max(1.5 * speed, 12.0);
+}
+
+// Away from the shot, through the zorp's centre.
+double fleeHeading(const STortue& t, int32_t x, int32_t y)
+{
+    return std::atan2(double(y) - (t.y + 16), double(x) - (t.x + 16)) + kPi;
 }
 
 }  // namespace
@@ -473,13 +480,6 @@ void CMoteur::kill(STortue& t, double speed, int32_t corpse)
     makeAhSound();
 }
 
-// Away from the shot, through the zorp's centre.
-void CMoteur::flee(STortue& t, int32_t x, int32_t y)
-{
-    t.speed = fleeSpeed(t.speed);
-    t.dir = std::atan2(double(y) - (t.y + 16), double(x) - (t.x + 16)) + kPi;
-}
-
 void CMoteur::tirFusil(int32_t x, int32_t y)
 {
     mShots += 1;
@@ -495,8 +495,10 @@ void CMoteur::tirFusil(int32_t x, int32_t y)
     const int64_t py = y;
     for (uint32_t i = 0; i < mNbTortues; i++) {
         STortue& t = mTortues[i];
-        if (t.life > 0 && px - 112 <= t.x && t.x <= px + 80 && py - 112 <= t.y && t.y <= py + 80)
-            flee(t, x, y);
+        if (t.life > 0 && px - 112 <= t.x && t.x <= px + 80 && py - 112 <= t.y && t.y <= py + 80) {
+            t.speed = fleeSpeed(t.speed);
+            t.dir = fleeHeading(t, x, y);
+        }
     }
 }
 
@@ -510,8 +512,8 @@ void CMoteur::tirExplose(int32_t x, int32_t y)
         STortue& t = mTortues[i];
         if (t.life > 0 && t.x + 16 >= px - 96 && t.x - 16 <= px + 96 && t.y + 16 >= py - 96 &&
             t.y - 16 <= py + 96) {
-            flee(t, x, y);
-            kill(t, t.speed, 1);
+            t.dir = fleeHeading(t, x, y);
+            kill(t, fleeSpeed(t.speed), 1);
         }
     }
 }

@@ -95,7 +95,6 @@ protected:
 private:
     void playSound(uint32_t index);
     void kill(STortue& tortue, double speed, int32_t corpse);
-    static void flee(STortue& tortue, int32_t x, int32_t y);
     void shuffleBag(uint32_t& mask, uint32_t count, uint32_t base);
     void postCommand(uint32_t code, uint32_t value, int32_t data);
 };

@@ -95,6 +95,12 @@ public:
     }
 };
 
+// Sound tests never need a sound card, whatever the runner set.
+inline void useSilentAudio()
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
 class TestApp : public platform::Application {
 public:
     TestApp() : platform::Application("application/x-vnd.zorpwack-engine-test") {}

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -280,4 +281,31 @@ TEST_F(LoopTest, WholeGameEndsOnceWithEveryZorpDead)
     EXPECT_EQ(moteur.mRemaining, 0u);
     for (uint32_t i = 0; i < 200; i++)
         EXPECT_EQ(moteur.zorp(i).life, 0u) << i;
+}
+
+TEST(EngineInit, WithoutAudioOutputTheGameRunsSilent)
+{
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = driver ? driver : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    TestMoteur moteur;
+    EXPECT_TRUE(moteur.init());
+    EXPECT_FALSE(moteur.mSoundOk);
+    EXPECT_EQ(moteur.mNbTortues, 200u);
+    if (driver)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(EngineInit, LoadsTheSoundBankAndPlacesTheZorps)
+{
+    useSilentAudio();
+    TestMoteur moteur;
+    ASSERT_TRUE(moteur.init());
+    EXPECT_TRUE(moteur.mSoundOk);
+    ASSERT_EQ(moteur.mNbTortues, 200u);
+    EXPECT_EQ(moteur.mRemaining, 200u);
+    EXPECT_EQ(moteur.mShots, 0u);
+    EXPECT_EQ(moteur.zorp(199).life, 10u);
 }

@@ -2,32 +2,17 @@
 #include <set>
 
 #include "EngineFixture.h"
-#include "platform/Directory.h"
-#include "platform/Entry.h"
 
 // Which sounds the engine asks for, read back from a loaded sound bank that
 // never enters the audio stream: nothing is mixed, so a started sound stays
 // marked as sounding.
-
-namespace {
-
-bool soundFolderBesideUs()
-{
-    platform::Entry app, folder, sounds;
-    platform::Directory dir;
-    return platform::Entry::AppFile(app) == platform::kOk && app.GetParent(folder) == platform::kOk &&
-           dir.SetTo(folder) == platform::kOk && dir.FindEntry("zorpwack_sound", sounds) == platform::kOk;
-}
-
-}  // namespace
 
 class SoundCueTest : public EngineTest {
 protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (!soundFolderBesideUs())
-            GTEST_SKIP() << "no zorpwack_sound folder beside the test";
+        useSilentAudio();
         ASSERT_TRUE(moteur.mSound.init());
         ASSERT_TRUE(moteur.mSound.loadAllSound());
         moteur.mSoundOk = true;
