@@ -256,6 +256,10 @@ std::vector<uint32_t> GameDriver::panelPixels()
 
 int GameRun::run(const std::function<void(GameDriver&)>& drive, std::chrono::seconds limit)
 {
+    // Headless, with sound on, unless the caller chose otherwise.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+
     char outPath[] = "/tmp/zorpwack-out-XXXXXX";
     char errPath[] = "/tmp/zorpwack-err-XXXXXX";
     const int outFd = mkstemp(outPath);
