@@ -50,11 +50,12 @@ bool CThread::launch(void (*entry)(), uint32_t priorityIndex)
         mThread = -1;
         return false;
     }
-    mPort = platform::create_port(kPortCapacity, name);
-    if (mPort < 0) {
+    const platform::port_id port = platform::create_port(kPortCapacity, name);
+    if (port < 0) {
         mPort = -1;
         return false;
     }
+    mPort = port;
     platform::resume_thread(mThread);
     return true;
 }
@@ -67,10 +68,13 @@ void CThread::waitForEnd()
 
 void CThread::postMessage(CThread* target, uint32_t code, uint32_t value, void* data)
 {
-    if (!target || target->mPort == -1)
+    if (!target)
+        return;
+    const platform::port_id port = target->mPort;
+    if (port == -1)
         return;
     const Payload payload{value, data};
-    platform::write_port(target->mPort, static_cast<int32_t>(code), &payload, sizeof payload);
+    platform::write_port(port, static_cast<int32_t>(code), &payload, sizeof payload);
 }
 
 bool CThread::receiveMessage(uint32_t& code, uint32_t& value, void*& data)

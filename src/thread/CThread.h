@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "platform/Port.h"
@@ -35,7 +36,8 @@ private:
     static int32_t threadEntryPoint(void* data);
 
     platform::thread_id mThread;
-    platform::port_id mPort;
+    // Read by the posting threads, which may start posting before launch.
+    std::atomic<platform::port_id> mPort;
 };
 
 // The engine's thread; created and owned by the application.

@@ -309,6 +309,8 @@ int GameRun::run(const std::function<void(GameDriver&)>& drive, std::chrono::sec
     close(savedErr);
     out = readFile(outPath);
     err = readFile(errPath);
+    // What the game said on standard error, sanitizer reports included, belongs in the test's log.
+    std::fputs(err.c_str(), stderr);
     unlink(outPath);
     unlink(errPath);
     return status;
