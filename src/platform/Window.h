@@ -147,7 +147,8 @@ private:
     std::mutex mLockMutex;
     std::condition_variable mLockCv;
     std::atomic<std::thread::id> mOwner{};
-    int mDepth = 0;  // owner only
+    int mDepth = 0;    // owner only
+    int mWaiters = 0;  // threads waiting in Lock; guarded by mLockMutex
 
     // Guarded by the lock.
     std::vector<View*> mChildren;
