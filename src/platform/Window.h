@@ -86,9 +86,10 @@ public:
     // The message being dispatched; null outside a dispatch.
     Message* CurrentMessage() const { return mCurrentMessage; }
 
-    // Closes the window and deletes it with its views on its own thread.
-    // From another thread it returns once the window is gone; a lock the
-    // caller holds is given up first.
+    // Closes the window and deletes it with its views, on its own thread
+    // once shown. From another thread it returns when the window is gone; a
+    // lock the caller holds is given up first. Hold the lock while calling
+    // it from another thread, so the window can't go away in between.
     void Quit();
 
     Rect Frame() const { return mFrame; }
