@@ -1,8 +1,10 @@
 #include "video/CVideo.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #include "app/CViewEcran.h"
@@ -155,8 +157,8 @@ bool CVideo::initBeside(const platform::Entry& executable)
     }
 
     // Only now, so a failed load shows no window.
-    mWindow = new CWinEcran(platform::Rect(100, 30, 740, 510), "Zorpwack");
-    if (!mWindow->init())
+    mWindow = new (std::nothrow) CWinEcran(platform::Rect(100, 30, 740, 510), "Zorpwack");
+    if (mWindow == nullptr || !mWindow->init())
         return false;
     if (!mWindow->mEcran1->getVideoBase(mVideoBase[0], mVideoSize[0], mBytesPerRow[0]))
         return false;
@@ -168,11 +170,11 @@ bool CVideo::initBeside(const platform::Entry& executable)
 bool CVideo::createScoreObjects()
 {
     const platform::Rect bounds(0, 0, kScoreWidth - 1, kScoreHeight - 1);
-    mScoreBitmap = new platform::Bitmap(bounds, platform::kCmap8);
-    if (!mScoreBitmap->IsValid())
+    mScoreBitmap = new (std::nothrow) platform::Bitmap(bounds, platform::kCmap8);
+    if (mScoreBitmap == nullptr || !mScoreBitmap->IsValid())
         return false;
-    mScoreView = new platform::View(bounds, "score font renderer");
-    return true;
+    mScoreView = new (std::nothrow) platform::View(bounds, "score font renderer");
+    return mScoreView != nullptr;
 }
 
 bool CVideo::readFile(const char* name, std::unique_ptr<uint8_t[]>& bytes, int32_t& length)
