@@ -103,7 +103,12 @@ Window::~Window()
     for (View* view : mChildren)
         delete view;
     mChildren.clear();
-    Unlock();
+    // Threads still waiting for the lock give up now; they must be out of
+    // Lock before the memory goes.
+    std::unique_lock lock(mLockMutex);
+    mOwner.store(std::thread::id());
+    mLockCv.notify_all();
+    mLockCv.wait(lock, [&] { return mWaiters == 0; });
 }
 
 void Window::AddChild(View* view)
@@ -157,9 +162,13 @@ bool Window::acquire(bool evenWhenClosing)
     }
     std::unique_lock lock(mLockMutex);
     auto closed = [&] { return !evenWhenClosing && mClosing.load(); };
+    ++mWaiters;
     mLockCv.wait(lock, [&] { return mOwner.load() == std::thread::id() || closed(); });
-    if (closed())
+    --mWaiters;
+    if (closed()) {
+        mLockCv.notify_all();  // the closing window waits for its waiters to leave
         return false;
+    }
     mOwner.store(me);
     mDepth = 1;
     return true;

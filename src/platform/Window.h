@@ -86,9 +86,10 @@ public:
     // The message being dispatched; null outside a dispatch.
     Message* CurrentMessage() const { return mCurrentMessage; }
 
-    // Closes the window and deletes it with its views on its own thread.
-    // From another thread it returns once the window is gone; a lock the
-    // caller holds is given up first.
+    // Closes the window and deletes it with its views, on its own thread
+    // once shown. From another thread it returns when the window is gone; a
+    // lock the caller holds is given up first. Hold the lock while calling
+    // it from another thread, so the window can't go away in between.
     void Quit();
 
     Rect Frame() const { return mFrame; }
@@ -147,7 +148,8 @@ private:
     std::mutex mLockMutex;
     std::condition_variable mLockCv;
     std::atomic<std::thread::id> mOwner{};
-    int mDepth = 0;  // owner only
+    int mDepth = 0;    // owner only
+    int mWaiters = 0;  // threads waiting in Lock; guarded by mLockMutex
 
     // Guarded by the lock.
     std::vector<View*> mChildren;
