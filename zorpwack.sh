@@ -2,7 +2,8 @@
 # Sets up a Debian 12 machine for Zorpwack, builds it, and plays or tests it.
 #   ./zorpwack.sh play    install what is missing, build, start the game
 #   ./zorpwack.sh test    install what is missing, build, run every test
-#                         (plain, ASan+UBSan and TSan builds, and a short fuzz run)
+#                         (plain, ASan+UBSan and TSan builds, then a one-minute
+#                         fuzz run of the GIF decoder)
 #   ./zorpwack.sh bench   build and run the benchmarks
 set -euo pipefail
 
@@ -57,6 +58,7 @@ case "${1:-}" in
     run_tests build-asan
     build build-tsan -DZW_SANITIZE=thread -DZW_BUILD_BENCH=OFF
     run_tests build-tsan
+    "$here/fuzz/run.sh" "${ZW_FUZZ_SECONDS:-60}"
     ;;
   bench)
     install_missing

@@ -38,16 +38,12 @@ CGifReader::CGifReader()
       mEndCode(0),
       mCodeSize(0),
       mCodeMask(0),
-      mOldCode(-1),
       mBitBuffer(0),
       mBitCount(0),
       mNextCode(0),
-      mPrefix(new int32_t[kTableSize]),
-      mSuffix(new int32_t[kTableSize]),
+      mString(new const unsigned char*[kTableSize]),
       mLength(new int32_t[kTableSize]),
-      mRun(new bool[kTableSize]),
-      mStack(new int32_t[kTableSize]),
-      mStackTop(0),
+      mRoots(new unsigned char[256 + kSlack]()),
       mImageWidth(0),
       mImageHeight(0),
       mGlobalCmap(nullptr),
@@ -68,11 +64,9 @@ CGifReader::CGifReader()
 CGifReader::~CGifReader()
 {
     delete[] mCmap;
-    delete[] mPrefix;
-    delete[] mSuffix;
+    delete[] mString;
     delete[] mLength;
-    delete[] mRun;
-    delete[] mStack;
+    delete[] mRoots;
     delete[] mGlobalCmap;
     delete[] mLocalCmap;
     delete[] mLine;
@@ -92,7 +86,8 @@ bool CGifReader::decoder(const unsigned char* data, int32_t length, unsigned cha
     const int64_t count = int64_t(mImageWidth) * mImageHeight;
     if (count > INT32_MAX)
         return false;
-    mPixels = new (std::nothrow) unsigned char[count];
+    // The caller sees `size` bytes; the slack takes the copies' overrun.
+    mPixels = new (std::nothrow) unsigned char[count + kSlack];
     if (!mPixels)
         return false;
     mPixelsSize = int32_t(count);
@@ -132,7 +127,8 @@ int32_t CGifReader::Read(const unsigned char** out, int32_t n)
 {
     if (!mData)
         return 0;
-    n = std::clamp(n, 0, mDataLength - mOffset);
+    // A second call on the same reader may bring a shorter stream.
+    n = std::clamp(n, 0, std::max(mDataLength - mOffset, 0));
     *out = mData + mOffset;
     mOffset += n;
     return n;
@@ -310,40 +306,63 @@ void CGifReader::StartLzw()
     mBlockSize = 0;
     mBlockPos = 0;
     for (int32_t i = 0; i < mClearCode; ++i) {
-        mPrefix[i] = -1;
-        mSuffix[i] = i;
+        mString[i] = mRoots + i;
         mLength[i] = 1;
-        mRun[i] = true;
     }
-    mStackTop = 0;
-    mOldCode = -1;
     mNextCode = mEndCode + 1;
 }
 
-// Fills `count` pixels at `out`, already translated through mCmap; `done`
-// tells how many were written when the data fails. Strings go straight to
-// the output; only the tail of one that runs past `count` waits on mStack
-// for the next call. Every code read is below mNextCode (or equal to it,
-// with a previous code), so every entry's prefix is an older entry: chains
-// end, and a string is never longer than the table.
+namespace {
+
+void copy16(unsigned char* to, const unsigned char* from)
+{
+    unsigned char block[16];
+    std::memcpy(block, from, 16);
+    std::memcpy(to, block, 16);
+}
+
+// Copies the `length` bytes of a string that lies wholly before `to`, 16 at
+// a time: bytes read past its end are rewritten later or fall in the slack.
+void copyString(unsigned char* to, const unsigned char* from, int32_t length)
+{
+    copy16(to, from);
+    for (int32_t at = 16; at < length; at += 16)
+        copy16(to + at, from + at);
+}
+
+}  // namespace
+
+// Decodes `count` pixels, already translated through mCmap, into `out`,
+// which has kSlack bytes to spare; `done` tells how many were written when
+// the data fails. A code's string is copied from where it already stands:
+// an entry is the previous code's string, which was just output, followed
+// by the first pixel output after it.
 int32_t CGifReader::GetPixels(unsigned char* out, int32_t count, int32_t& done)
 {
+    for (int32_t i = 0; i < 256; ++i)
+        mRoots[i] = mCmap[i];
+
     unsigned char* dst = out;
     unsigned char* const end = out + count;
-    const unsigned char* const cmap = mCmap;
-    while (mStackTop > 0 && dst < end)
-        *dst++ = cmap[mStack[--mStackTop]];
-
-    // The bit reader lives in locals: stores through dst may alias members.
+    const unsigned char** const string = mString;
+    int32_t* const length = mLength;
+    const int32_t clearCode = mClearCode;
+    const int32_t endCode = mEndCode;
+    int32_t codeSize = mCodeSize;
+    int32_t codeMask = mCodeMask;
+    int32_t nextCode = mNextCode;
+    // The bit reader lives in locals: the pixel stores may alias members.
     uint64_t bits = mBitBuffer;
     int32_t bitCount = mBitCount;
     const unsigned char* block = mCursor;
     int32_t blockPos = mBlockPos;
     int32_t blockSize = mBlockSize;
+    // The previous code's string; none at the start, as after a clear.
+    const unsigned char* oldString = nullptr;
+    int32_t oldLength = 0;
     int32_t result = kOk;
 
     while (dst < end) {
-        const int32_t codeSize = mCodeSize;
         // A new sub-block is read only when the code needs its bits, so the
         // offset in messages is where the reading really stands.
         while (bitCount < codeSize) {
@@ -376,121 +395,72 @@ int32_t CGifReader::GetPixels(unsigned char* out, int32_t count, int32_t& done)
         }
         if (result != kOk)
             break;
-        const int32_t code = int32_t(bits & uint64_t(mCodeMask));
+        const int32_t code = int32_t(bits & uint64_t(codeMask));
         bits >>= codeSize;
         bitCount -= codeSize;
 
-        if (code == mClearCode) {
-            mCodeSize = mMinCodeSize + 1;
-            mCodeMask = (1 << mCodeSize) - 1;
-            mOldCode = -1;
-            mNextCode = mEndCode + 1;
+        const int32_t room = int32_t(end - dst);
+        int32_t newLength;
+        if (code < nextCode && uint32_t(code - clearCode) > 1 && oldLength > 0) {
+            newLength = length[code];
+            if (newLength <= 16)
+                copy16(dst, string[code]);
+            else
+                copyString(dst, string[code], std::min(newLength, room));
+        } else if (code == clearCode) {
+            codeSize = mMinCodeSize + 1;
+            codeMask = (1 << codeSize) - 1;
+            nextCode = endCode + 1;
+            oldLength = 0;
             continue;
-        }
-        if (code == mEndCode) {
+        } else if (code == endCode) {
             result = kStructError;
             break;
-        }
-        if (mOldCode < 0) {
+        } else if (oldLength == 0) {
             // Right after a clear only a colour makes sense: older entries
             // are stale.
-            if (code >= mNextCode) {
+            if (code > clearCode) {
                 result = kDecodingError;
                 break;
             }
-            mOldCode = code;
-            *dst++ = cmap[code];
+            *dst = mRoots[code];
+            oldString = dst++;
+            oldLength = 1;
             continue;
-        }
-
-        const int32_t room = int32_t(end - dst);
-        int32_t first;
-        if (code < mNextCode) {
-            const int32_t length = mLength[code];
-            if (length <= room) {
-                first = WriteString(code, dst, length);
-                dst += length;
-            } else {
-                first = PushString(code);
-            }
-        } else if (code == mNextCode) {
-            // The previous string followed by its own first colour.
-            const int32_t length = mLength[mOldCode] + 1;
-            if (length <= room) {
-                first = WriteString(mOldCode, dst, length - 1);
-                dst[length - 1] = cmap[first];
-                dst += length;
-            } else {
-                const int32_t top = mStackTop;
-                PushPixel(-1);
-                first = PushString(mOldCode);
-                mStack[top] = first;
-            }
+        } else if (code == nextCode) {
+            // The previous string followed by its own first pixel.
+            newLength = oldLength + 1;
+            copyString(dst, oldString, std::min(oldLength, room));
+            if (oldLength < room)
+                dst[oldLength] = dst[0];
         } else {
             result = kDecodingError;
             break;
         }
-        AddString(mOldCode, first);
-        mOldCode = code;
-        while (mStackTop > 0 && dst < end)
-            *dst++ = cmap[mStack[--mStackTop]];
+
+        // Codes are at most 12 bits wide: entries past 4095 could never be named.
+        if (nextCode < kCodeLimit) {
+            string[nextCode] = oldString;
+            length[nextCode] = oldLength + 1;
+            if (nextCode == codeMask && codeSize < kMaxCodeSize) {
+                ++codeSize;
+                codeMask = (1 << codeSize) - 1;
+            }
+            ++nextCode;
+        }
+        oldString = dst;
+        oldLength = newLength;
+        dst += std::min(newLength, room);
     }
 
+    mCodeSize = codeSize;
+    mCodeMask = codeMask;
+    mNextCode = nextCode;
     mBitBuffer = bits;
     mBitCount = bitCount;
     mBlockPos = blockPos;
     done = int32_t(dst - out);
     return result;
-}
-
-// Writes the string of `code`, `length` pixels, at `out`; returns its first colour.
-int32_t CGifReader::WriteString(int32_t code, unsigned char* out, int32_t length) const
-{
-    const int32_t* const prefix = mPrefix;
-    const int32_t* const suffix = mSuffix;
-    const unsigned char* const cmap = mCmap;
-    if (mRun[code]) {
-        const int32_t colour = suffix[code];
-        std::memset(out, cmap[colour], size_t(length));
-        return colour;
-    }
-    unsigned char* p = out + length;
-    int32_t colour;
-    do {
-        colour = suffix[code];
-        *--p = cmap[colour];
-        code = prefix[code];
-    } while (p > out);
-    return colour;
-}
-
-void CGifReader::PushPixel(int32_t value) { mStack[mStackTop++] = value; }
-
-int32_t CGifReader::PushString(int32_t code)
-{
-    int32_t colour;
-    do {
-        colour = mSuffix[code];
-        PushPixel(colour);
-        code = mPrefix[code];
-    } while (code >= 0);
-    return colour;
-}
-
-void CGifReader::AddString(int32_t prefix, int32_t suffix)
-{
-    const int32_t entry = mNextCode;
-    if (entry >= kCodeLimit)
-        return;
-    mPrefix[entry] = prefix;
-    mSuffix[entry] = suffix;
-    mLength[entry] = mLength[prefix] + 1;
-    mRun[entry] = mRun[prefix] && mSuffix[prefix] == suffix;
-    if (entry == mCodeMask && mCodeSize < kMaxCodeSize) {
-        ++mCodeSize;
-        mCodeMask = (1 << mCodeSize) - 1;
-    }
-    mNextCode = entry + 1;
 }
 
 void CGifReader::DecodeNonEntrelace()
@@ -503,23 +473,73 @@ void CGifReader::DecodeNonEntrelace()
     }
 }
 
+// The stored position of each row of an interlaced image: rows of the first
+// pass come first, then those of the second, third and fourth.
+int32_t CGifReader::StoredRow(int32_t row) const
+{
+    int32_t before = 0;
+    for (int pass = 0; pass < 4; ++pass) {
+        const int32_t start = interlace_start[pass];
+        const int32_t rate = interlace_rate[pass];
+        if (row >= start && (row - start) % rate == 0)
+            return before + (row - start) / rate;
+        before += start < mImageHeight ? (mImageHeight - start + rate - 1) / rate : 0;
+    }
+    return -1;  // not reached: every row belongs to one pass
+}
+
+// The image is decoded in stored row order straight into the output; the
+// rows are then moved to their places in cycles, through one spare row.
+// Had the data ended early, a row never decoded shows what the row-by-row
+// placing leaves there: each decoded row is copied over the rows below it
+// that its pass leaves to later ones (8 rows in the first pass, then 4, 2
+// and 1), so it holds the copy of the last decoded row that covers it, or
+// nothing (zero) when no decoded row does.
 void CGifReader::DecodeEntrelace()
 {
-    for (int pass = 0; pass < 4; ++pass) {
-        const int32_t copies = interlace_start[pass] ? interlace_start[pass] : 8;
-        for (int32_t row = interlace_start[pass]; row < mImageHeight; row += interlace_rate[pass]) {
-            int32_t done = 0;
-            if (!NoError(GetPixels(mLine, mLineLength, done))) {
-                // Once the first pass is through every row holds a copy;
-                // before that, the rows from here down were never written.
-                if (pass == 0)
-                    std::memset(mPixels + size_t(row) * mLineLength, 0,
-                                size_t(mImageHeight - row) * mLineLength);
-                return;
+    int32_t done = 0;
+    const bool complete = NoError(GetPixels(mPixels, mPixelsSize, done));
+    const int32_t decodedRows = complete ? mImageHeight : done / mLineLength;
+    const size_t width = size_t(mLineLength);
+    auto rowAt = [&](int32_t row) { return mPixels + size_t(row) * width; };
+
+    uint64_t moved[65536 / 64] = {};
+    for (int32_t first = 0; first < mImageHeight; ++first) {
+        if (moved[first / 64] & (uint64_t(1) << (first % 64)))
+            continue;
+        std::memcpy(mLine, rowAt(first), width);
+        int32_t row = first;
+        for (;;) {
+            moved[row / 64] |= uint64_t(1) << (row % 64);
+            const int32_t from = StoredRow(row);
+            if (from == first) {
+                std::memcpy(rowAt(row), mLine, width);
+                break;
             }
-            const int32_t last = std::min(row + copies, mImageHeight);
-            for (int32_t copy = row; copy < last; ++copy)
-                std::memcpy(mPixels + size_t(copy) * mLineLength, mLine, size_t(mLineLength));
+            std::memcpy(rowAt(row), rowAt(from), width);
+            row = from;
         }
+    }
+    if (complete)
+        return;
+
+    for (int32_t row = 0; row < mImageHeight; ++row) {
+        if (StoredRow(row) < decodedRows)
+            continue;
+        int32_t source = -1;
+        for (int pass = 3; pass >= 0 && source < 0; --pass) {
+            const int32_t start = interlace_start[pass];
+            const int32_t rate = interlace_rate[pass];
+            const int32_t covered = start ? start : 8;
+            if (row < start)
+                continue;
+            const int32_t cover = start + (row - start) / rate * rate;
+            if (row - cover < covered && StoredRow(cover) < decodedRows)
+                source = cover;
+        }
+        if (source >= 0)
+            std::memcpy(rowAt(row), rowAt(source), width);
+        else
+            std::memset(rowAt(row), 0, width);
     }
 }

@@ -37,8 +37,11 @@ public:
     static constexpr int32_t kStackOverflow = 32;
     static constexpr int32_t kDecodingError = 64;
 
-    // Entries of the string table, and of the pixel stack at its start.
+    // Entries of the string table.
     static constexpr int32_t kTableSize = 4200;
+    // Bytes past the last pixel of the buffers strings are copied into, so
+    // that short strings move as one 16-byte block.
+    static constexpr int32_t kSlack = 16;
 
 protected:
     int32_t Read(const unsigned char** out, int32_t n);
@@ -54,10 +57,7 @@ protected:
     // LZW decoding.
     void StartLzw();
     int32_t GetPixels(unsigned char* out, int32_t count, int32_t& done);
-    int32_t WriteString(int32_t code, unsigned char* out, int32_t length) const;
-    void PushPixel(int32_t value);
-    int32_t PushString(int32_t code);
-    void AddString(int32_t prefix, int32_t suffix);
+    int32_t StoredRow(int32_t row) const;
     void DecodeEntrelace();
     void DecodeNonEntrelace();
 
@@ -68,6 +68,8 @@ protected:
     int32_t mOffset;
     unsigned char* mCmap;
     const unsigned char* mCursor;
+    // One row: the spare row through which an interlaced image's rows move
+    // to their places.
     unsigned char* mLine;
     int32_t mLineLength;
     int32_t mBlockSize;
@@ -78,19 +80,17 @@ protected:
     int32_t mEndCode;
     int32_t mCodeSize;
     int32_t mCodeMask;
-    int32_t mOldCode;
     uint64_t mBitBuffer;
     int32_t mBitCount;
     int32_t mNextCode;
-    int32_t* mPrefix;
-    int32_t* mSuffix;
-    // Per entry: the length of its string, and whether it repeats one colour.
+    // The string table: for each entry, where its string already stands
+    // (earlier in the output, or in mRoots for a single colour) and its
+    // length. Strings are copied from there, never rebuilt pixel by pixel.
+    const unsigned char** mString;
     int32_t* mLength;
-    bool* mRun;
-    // Holds the part of a string that ran past the end of a row; a string is
-    // never longer than the table, so it never needs more than kTableSize.
-    int32_t* mStack;
-    int32_t mStackTop;
+    // The translated colours, each a one-pixel string, with room for the
+    // 16-byte copies that move short strings.
+    unsigned char* mRoots;
 
     int32_t mImageWidth;
     int32_t mImageHeight;

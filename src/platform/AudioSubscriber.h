@@ -11,7 +11,8 @@ class AudioStream;
 
 // A named client of an AudioStream whose hook mixes into every output buffer,
 // in place, on the audio thread. The buffer arrives holding silence. The hook
-// stays in the stream for as long as it returns true.
+// stays in the stream for as long as it returns true. The stream must outlive
+// its subscriber.
 class AudioSubscriber {
 public:
     using StreamHook = bool (*)(void* userData, char* buffer, size_t count, void* header);

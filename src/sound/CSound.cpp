@@ -6,6 +6,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/AudioStream.h"
 #include "platform/AudioSubscriber.h"
 #include "platform/Entry.h"
@@ -58,14 +62,30 @@ int64_t readUpTo(platform::File& file, void* buffer, size_t size)
     return static_cast<int64_t>(done);
 }
 
-// Adds each sample to the four values of its two stereo frames.
+// Adds each sample to the four values of its two stereo frames, clamping
+// every sum to -32767..32767 (not -32768: the output stays symmetric).
 void mixVoice(int16_t* out, const int16_t* samples, uint32_t count)
 {
-    for (uint32_t i = 0; i < count; ++i) {
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // Four samples at a time: a saturating add clamps to -32768..32767, and
+    // the max then lifts -32768 to -32767, which is the same clamp.
+    const __m128i floor = _mm_set1_epi16(-32767);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + i));
+        const __m128i pairs = _mm_unpacklo_epi16(s, s);           // s0 s0 s1 s1 s2 s2 s3 s3
+        const __m128i first = _mm_unpacklo_epi32(pairs, pairs);   // s0 x4, s1 x4
+        const __m128i second = _mm_unpackhi_epi32(pairs, pairs);  // s2 x4, s3 x4
+        auto* to = reinterpret_cast<__m128i*>(out + 4 * i);
+        _mm_storeu_si128(to, _mm_max_epi16(_mm_adds_epi16(_mm_loadu_si128(to), first), floor));
+        _mm_storeu_si128(to + 1,
+                         _mm_max_epi16(_mm_adds_epi16(_mm_loadu_si128(to + 1), second), floor));
+    }
+#endif
+    for (; i < count; ++i) {
         const int32_t s = samples[i];
         for (uint32_t k = 0; k < 4; ++k) {
             const int32_t sum = out[4 * i + k] + s;
-            // -32767, not -32768: the output stays symmetric.
             out[4 * i + k] = static_cast<int16_t>(std::clamp(sum, -32767, 32767));
         }
     }

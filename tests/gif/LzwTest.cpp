@@ -187,6 +187,23 @@ TEST(GifLzw, StringsLongerThanARowContinueOnTheNext)
     EXPECT_EQ(interlaced.pixels, (Pixels{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 0}));
 }
 
+TEST(GifLzw, StringsRunningPastTheLastPixel)
+{
+    // Runs of 1, 2, 3, ... pixels of colour 1, cut by the image's end; the
+    // code after them is never read.
+    for (int width : {1, 2, 3, 5, 16, 17, 20, 33, 40}) {
+        LzwWriter lzw(2);
+        lzw.code(1);
+        for (int entry = 6; entry < 16; ++entry)
+            lzw.code(entry);
+        lzw.code(7);  // beyond the image
+        const Decoded d = decode(withData(lzw.bytes(), width, 1));
+        ASSERT_TRUE(d.ok);
+        EXPECT_EQ(d.printed, "");
+        EXPECT_EQ(d.pixels, Pixels(size_t(width), 1)) << width;
+    }
+}
+
 // Rows of one colour each: row r is colour r + 1, one code per pixel, so a
 // row never written (0) shows. The last stored row gets `pixelsOfLastRow`.
 Bytes rowsInOrder(const std::vector<int>& rows, int width, int pixelsOfLastRow)

@@ -60,7 +60,7 @@ TEST_F(AudioOut, HookMixesIntoSilenceUntilTheSubscriberLeaves)
     AudioSubscriber subscriber("bCSound");
     EXPECT_EQ(subscriber.Name(), "bCSound");
     HookState state;
-    state.dwellUs = 20'000;
+    state.dwellUs = 40'000;
     EXPECT_EQ(subscriber.EnterStream(hook, &state), kNotAllowed);
     ASSERT_EQ(subscriber.Subscribe(&stream), kOk);
     EXPECT_TRUE(stream.IsOpen());
@@ -68,6 +68,10 @@ TEST_F(AudioOut, HookMixesIntoSilenceUntilTheSubscriberLeaves)
     ASSERT_TRUE(waitForCalls(state, 3));
 
     // Leaving waits out the hook that is running; none follows.
+    const int64_t deadline = system_time() + 10'000'000;
+    while (!state.inside.load() && system_time() < deadline)
+        snooze(500);
+    ASSERT_TRUE(state.inside.load());
     ASSERT_EQ(subscriber.ExitStream(), kOk);
     EXPECT_FALSE(state.inside.load());
     const int calls = state.calls.load();

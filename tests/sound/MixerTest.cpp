@@ -42,19 +42,22 @@ TEST_F(Mixer, BufferPassesThroughWhenNothingPlays)
 
 TEST_F(Mixer, EachSampleLandsOnBothChannelsOfTwoFrames)
 {
-    sound.addSound({1000, -7});
+    sound.addSound({1000, -7, 3, 4, 5, 6, 7, 8, 9});
     sound.addSingle(0);
-    mix(16);
+    mix(72);
     EXPECT_EQ((std::array<int16_t, 8>{out[0], out[1], out[2], out[3], out[4], out[5], out[6], out[7]}),
               (std::array<int16_t, 8>{1000, 1000, 1000, 1000, -7, -7, -7, -7}));
-    EXPECT_EQ(out[8], 0);
+    for (int k = 2; k < 9; ++k)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(out[4 * k + j], k + 1) << k;
+    EXPECT_EQ(out[36], 0);
 }
 
 TEST_F(Mixer, SumsClampSymmetricallyAfterEveryVoice)
 {
     struct Case {
         int16_t held;
-        std::vector<int16_t> voices;  // one sample per voice, mixed in index order
+        std::vector<int16_t> voices;  // one sample value per voice, mixed in index order
         int16_t expected;
     };
     const Case cases[] = {
@@ -62,22 +65,26 @@ TEST_F(Mixer, SumsClampSymmetricallyAfterEveryVoice)
         {-32000, {-1000}, -32767},
         {0, {-32768}, -32767},
         {-32768, {0}, -32767},
+        {-32768, {-32768}, -32767},
+        {32767, {32767}, 32767},
         // The first voice saturates before the second is added.
         {0, {30000, 30000, -30000}, 2767},
         {0, {-30000, -30000, 30000}, -2767},
     };
+    // Nine samples a voice, so runs of four and a remainder are both mixed.
+    constexpr size_t kSamples = 9;
     for (const Case& c : cases) {
         TestSound mixer;
         mixer.makeSlots();
         for (int16_t v : c.voices)
-            mixer.addSound({v});
+            mixer.addSound(std::vector<int16_t>(kSamples, v));
         for (uint32_t i = 0; i < c.voices.size(); ++i)
             mixer.addSingle(i);
-        std::array<int16_t, 4> buffer;
+        std::array<int16_t, 4 * kSamples> buffer;
         buffer.fill(c.held);
         mixer.process(reinterpret_cast<char*>(buffer.data()), sizeof buffer);
-        for (int16_t v : buffer)
-            EXPECT_EQ(v, c.expected) << c.held << " + " << c.voices.size() << " voices";
+        for (size_t i = 0; i < buffer.size(); ++i)
+            ASSERT_EQ(buffer[i], c.expected) << c.held << " + " << c.voices.size() << " voices, value " << i;
     }
 }
 

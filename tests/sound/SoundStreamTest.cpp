@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 #include "SoundTestSupport.h"
 #include "platform/Time.h"
@@ -34,10 +34,16 @@ TEST(SoundStream, InitOpensTheStreamAndFindsTheFolderBesideTheExecutable)
     testing::internal::CaptureStdout();
     ASSERT_TRUE(sound->init());
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(std::regex_match(out, std::regex("CSound::init\n"
-                                                 "mBDACStream AudioStream 0x[0-9a-f]+\n"
-                                                 "BSubscriber mAudioSub 0x[0-9a-f]+\n")))
+    void* stream = nullptr;
+    void* subscriber = nullptr;
+    int consumed = 0;
+    EXPECT_EQ(std::sscanf(out.c_str(), "CSound::init\nmBDACStream AudioStream %p\nBSubscriber mAudioSub %p\n%n",
+                          &stream, &subscriber, &consumed),
+              2)
         << out;
+    EXPECT_EQ(static_cast<size_t>(consumed), out.size()) << out;
+    EXPECT_EQ(stream, static_cast<void*>(sound->mBDACStream));
+    EXPECT_EQ(subscriber, static_cast<void*>(sound->mAudioSub));
     EXPECT_EQ(sound->mSoundDir.Path().substr(sound->mSoundDir.Path().rfind('/')), "/zorpwack_sound");
 
     // The folder the build writes holds the whole bank.

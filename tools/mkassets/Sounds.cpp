@@ -101,6 +101,7 @@ Signal gunShot()
 {
     Noise noise(0x51A7u);
     Signal out = shot(noise, 0.32, 0.035);
+    saturate(out, 2.5f);
     fade(out, 0.002, 0.05);
     return out;
 }
@@ -151,6 +152,7 @@ Signal explosion()
         const double env = std::exp(-t / 0.45);
         return static_cast<float>(env * (2.5 * rumble + 0.7 * std::sin(2 * kPi * phase)));
     });
+    saturate(out, 4.0f);
     fade(out, 0.003, 0.3);
     return out;
 }

@@ -37,9 +37,12 @@ float LowPass::step(float in, double cutoff)
 
 float harmonics(double phase, double freq, double brightness, int most)
 {
+    // Harmonics fade out over the last 2 kHz, so a gliding tone gains and
+    // loses them smoothly rather than with a tick.
     double sum = 0;
     for (int k = 1; k <= most && k * freq < 10000.0; ++k)
-        sum += std::sin(2 * kPi * k * phase) / std::pow(k, brightness);
+        sum += std::sin(2 * kPi * k * phase) / std::pow(k, brightness) *
+               std::min(1.0, (10000.0 - k * freq) / 2000.0);
     return static_cast<float>(sum);
 }
 
@@ -66,6 +69,13 @@ void fade(Signal& signal, double inSeconds, double outSeconds)
         signal[i] *= static_cast<float>(0.5 - 0.5 * std::cos(kPi * i / in));
     for (size_t i = 0; i < out; ++i)
         signal[n - 1 - i] *= static_cast<float>(0.5 - 0.5 * std::cos(kPi * i / out));
+}
+
+void saturate(Signal& signal, float drive)
+{
+    normalize(signal, 1.0f);
+    for (float& s : signal)
+        s = std::tanh(drive * s);
 }
 
 void normalize(Signal& signal, float peak)

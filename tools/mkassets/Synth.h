@@ -47,6 +47,8 @@ size_t samplesFor(double seconds);
 void mixAt(Signal& into, const Signal& part, double atSecond, float gain = 1.0f);
 // Raised-cosine fades, so nothing starts or ends with a click.
 void fade(Signal& signal, double inSeconds, double outSeconds);
+// Soft clipping that lifts the quiet body of a sound towards its peak.
+void saturate(Signal& signal, float drive);
 // Scales to the given peak.
 void normalize(Signal& signal, float peak);
 

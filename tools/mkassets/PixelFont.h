@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "Raster.h"
+
+// A 5 x 7 capital letters and digits font for the panel's labels.
+class PixelFont {
+public:
+    static constexpr int kGlyphWidth = 5;
+    static constexpr int kGlyphHeight = 7;
+
+    // Width in pixels of `text` drawn with `scale`-sized dots, one dot of
+    // space between letters.
+    static int textWidth(const std::string& text, int scale);
+    // Draws `text` with its top-left corner at (x, y); characters the font
+    // lacks are left blank.
+    static void draw(Raster& raster, int x, int y, const std::string& text, int scale, uint8_t color);
+};
