@@ -129,6 +129,11 @@ void View::SetViewColor(rgb_color color)
 
 rgb_color View::ViewColor() const
 {
+    if (mWindow && mWindow->Lock()) {
+        rgb_color color = mViewColor;
+        mWindow->Unlock();
+        return color;
+    }
     return mViewColor;
 }
 

@@ -28,7 +28,8 @@ namespace {
 constexpr uint32_t kBackground = 0xFFD8D8D8;  // the desktop's window grey
 constexpr int kMenuFontSize = 12;
 
-// User event codes; data1 names the window.
+// User event codes; data1 is the window's serial number, which unlike its
+// address is never reused.
 enum : Sint32 { kWakeEvent = 1, kSyncEvent = 2, kQuitEvent = 3 };
 
 uint32_t userEventType()
@@ -37,12 +38,14 @@ uint32_t userEventType()
     return type;
 }
 
-bool pushUserEvent(Sint32 code, Window* window, uint64_t value = 0)
+std::atomic<uintptr_t> gNextSerial{1};
+
+bool pushUserEvent(Sint32 code, uintptr_t serial, uint64_t value = 0)
 {
     SDL_Event event{};
     event.type = userEventType();
     event.user.code = code;
-    event.user.data1 = window;
+    event.user.data1 = reinterpret_cast<void*>(serial);
     event.user.data2 = reinterpret_cast<void*>(uintptr_t(value));
     return SDL_PushEvent(&event) == 1;
 }
@@ -87,7 +90,8 @@ Window::Window(Rect frame, const char* title, uint32_t flags)
       mFlags(flags),
       mWidth(std::max(1, int(std::floor(frame.Width())) + 1)),
       mHeight(std::max(1, int(std::floor(frame.Height())) + 1)),
-      mFrameBuffer(size_t(mWidth) * size_t(mHeight), kBackground)
+      mFrameBuffer(size_t(mWidth) * size_t(mHeight), kBackground),
+      mSerial(gNextSerial.fetch_add(1))
 {
     Application::registerWindow(this);
 }
@@ -95,10 +99,11 @@ Window::Window(Rect frame, const char* title, uint32_t flags)
 Window::~Window()
 {
     Application::unregisterWindow(this);
-    std::lock_guard lock(mLock);
+    acquire(true);
     for (View* view : mChildren)
         delete view;
     mChildren.clear();
+    Unlock();
 }
 
 void Window::AddChild(View* view)
@@ -123,6 +128,7 @@ void Window::AddChild(View* view)
 
 View* Window::FindView(const char* name) const
 {
+    Locker lock(*const_cast<Window*>(this));
     for (View* view : mChildren)
         if (name && view->mName == name)
             return view;
@@ -131,6 +137,7 @@ View* Window::FindView(const char* name) const
 
 View* Window::CurrentFocus() const
 {
+    Locker lock(*const_cast<Window*>(this));
     return mFocus;
 }
 
@@ -138,26 +145,42 @@ View* Window::CurrentFocus() const
 
 bool Window::Lock()
 {
-    using namespace std::chrono_literals;
-    while (!mClosing.load()) {
-        if (mLock.try_lock_for(20ms)) {
-            if (mClosing.load()) {
-                mLock.unlock();
-                return false;
-            }
-            mOwner.store(std::this_thread::get_id());
-            ++mDepth;
-            return true;
-        }
+    return acquire(false);
+}
+
+bool Window::acquire(bool evenWhenClosing)
+{
+    const std::thread::id me = std::this_thread::get_id();
+    if (mOwner.load() == me) {
+        ++mDepth;
+        return true;
     }
-    return false;
+    std::unique_lock lock(mLockMutex);
+    auto closed = [&] { return !evenWhenClosing && mClosing.load(); };
+    mLockCv.wait(lock, [&] { return mOwner.load() == std::thread::id() || closed(); });
+    if (closed())
+        return false;
+    mOwner.store(me);
+    mDepth = 1;
+    return true;
 }
 
 void Window::Unlock()
 {
-    if (--mDepth == 0)
-        mOwner.store(std::thread::id());
-    mLock.unlock();
+    if (--mDepth > 0)
+        return;
+    // Notified under the mutex: the moment it is released, the window may
+    // be deleted by its thread.
+    std::lock_guard lock(mLockMutex);
+    mOwner.store(std::thread::id());
+    mLockCv.notify_all();
+}
+
+void Window::setClosing()
+{
+    std::lock_guard lock(mLockMutex);
+    mClosing.store(true);
+    mLockCv.notify_all();
 }
 
 bool Window::IsLocked() const
@@ -167,8 +190,8 @@ bool Window::IsLocked() const
 
 void Window::fullUnlock()
 {
-    while (IsLocked())
-        Unlock();
+    mDepth = 1;
+    Unlock();
 }
 
 // ---- showing and closing ----
@@ -193,6 +216,7 @@ void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_p
     if (!sdlInitSubSystem(SDL_INIT_VIDEO)) {
         std::fprintf(stderr, "Window \"%s\": no video: %s\n", mTitle.c_str(), SDL_GetError());
         mThreadId.store(std::thread::id());
+        SDL_TLSCleanup();
         ready->set_value();
         return;
     }
@@ -205,6 +229,7 @@ void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_p
         mPresenter.reset();
         sdlQuitSubSystem(SDL_INIT_VIDEO);
         mThreadId.store(std::thread::id());
+        SDL_TLSCleanup();
         ready->set_value();
         return;
     }
@@ -232,12 +257,13 @@ void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_p
             present();
     }
     closeOnThread();
+    SDL_TLSCleanup();  // SDL keeps per-thread data for threads it did not start
     gone->set_value();
 }
 
 void Window::closeOnThread()
 {
-    mClosing.store(true);
+    setClosing();
     mLoopRunning.store(false);
     Application::unregisterWindow(this);
     mFont.reset();
@@ -260,17 +286,25 @@ void Window::Quit()
         mQuitLoop.store(true);
         return;
     }
-    mClosing.store(true);
-    fullUnlock();
-    if (mLoopRunning.load()) {
+    // Once shown, the window's thread disposes of it. Everything it needs is
+    // taken before the caller's lock is given up, since the window may be
+    // gone right after.
+    const bool held = IsLocked();
+    if (mShown.load()) {
         std::shared_future<void> gone = mGone;
+        const uintptr_t serial = mSerial;
+        setClosing();
         mQuitLoop.store(true);
-        pushUserEvent(kQuitEvent, this);
+        pushUserEvent(kQuitEvent, serial);
+        if (held)
+            fullUnlock();
         gone.wait();
         return;
     }
-    // Never shown, or its thread could not bring up video.
-    if (mThread.joinable())
+    setClosing();
+    if (held)
+        fullUnlock();
+    if (mThread.joinable())  // its thread could not bring up video
         mThread.join();
     delete this;
 }
@@ -280,7 +314,7 @@ bool Window::Sync(bigtime_t timeout)
     if (!mLoopRunning.load())
         return false;
     uint64_t ticket = mSyncNext.fetch_add(1) + 1;
-    if (!pushUserEvent(kSyncEvent, this, ticket))
+    if (!pushUserEvent(kSyncEvent, mSerial, ticket))
         return false;
     std::unique_lock lock(mSyncMutex);
     return mSyncCv.wait_for(lock, std::chrono::microseconds(timeout), [&] { return mSyncDone >= ticket; });
@@ -289,7 +323,7 @@ bool Window::Sync(bigtime_t timeout)
 void Window::wake()
 {
     if (mLoopRunning.load() && !mWakePending.exchange(true))
-        pushUserEvent(kWakeEvent, this);
+        pushUserEvent(kWakeEvent, mSerial);
 }
 
 // ---- drawing ----
@@ -416,7 +450,7 @@ void Window::handleEvent(const void* raw)
     auto ours = [id](uint32_t windowId) { return windowId == 0 || windowId == id; };
 
     if (event.type == userEventType()) {
-        if (event.user.data1 != this)
+        if (event.user.data1 != reinterpret_cast<void*>(mSerial))
             return;
         switch (event.user.code) {
         case kWakeEvent:
@@ -448,7 +482,8 @@ void Window::handleEvent(const void* raw)
                               SDL_BUTTON(event.button.button));
         break;
     case SDL_KEYDOWN:
-        if (ours(event.key.windowID))
+        // A held Ctrl + key runs its menu item once, not at the repeat rate.
+        if (ours(event.key.windowID) && !(event.key.repeat && (event.key.keysym.mod & KMOD_CTRL)))
             handleKey(event.key.keysym.sym, event.key.keysym.mod);
         break;
     case SDL_TEXTINPUT:

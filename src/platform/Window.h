@@ -94,6 +94,7 @@ public:
     Rect Frame() const { return mFrame; }
     Rect Bounds() const { return Rect(0, 0, mFrame.Width(), mFrame.Height()); }
     const char* Title() const { return mTitle.c_str(); }
+    uint32_t Flags() const { return mFlags; }
     bool IsWindowThread() const { return std::this_thread::get_id() == mThreadId.load(); }
 
     // For tests and tools: the content as the screen shows it (ARGB).
@@ -114,6 +115,8 @@ private:
 
     void threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_ptr<std::promise<void>> gone);
     void closeOnThread();
+    bool acquire(bool evenWhenClosing);
+    void setClosing();
     void fullUnlock();
     void wake();
     void markDirty() { mDirty.store(true, std::memory_order_relaxed); }
@@ -140,7 +143,9 @@ private:
     int mWidth;
     int mHeight;
 
-    std::recursive_timed_mutex mLock;
+    // The window's lock: reentrant, and waiters give up when it closes.
+    std::mutex mLockMutex;
+    std::condition_variable mLockCv;
     std::atomic<std::thread::id> mOwner{};
     int mDepth = 0;  // owner only
 
@@ -150,6 +155,7 @@ private:
     View* mMouseGrab = nullptr;  // the view a button went down in, while held
     MenuBar* mMenuBar = nullptr;
     std::vector<uint32_t> mFrameBuffer;  // ARGB, what the views have drawn
+    const uintptr_t mSerial;             // names the window in SDL user events
     std::vector<View*> mNeedsPaint;
     Message* mCurrentMessage = nullptr;
     Point mPointer;  // last pointer position, window coordinates

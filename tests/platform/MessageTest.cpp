@@ -63,3 +63,27 @@ TEST(Application, LoopTakesPostsFromOtherThreadsAndQuitsWhenAgreed)
     EXPECT_EQ(left->what, 102u);
     EXPECT_FALSE(app.TakeMessage(1000).has_value());
 }
+
+TEST(Message, PointAndStringFieldsKeepTheirOwnNamesAndIndices)
+{
+    Message m(platform::FourCC("_MDN"));
+    m.AddPoint("where", platform::Point(12.9f, -3));
+    m.AddPoint("where", platform::Point(1, 2));
+    m.AddString("bytes", "\xC3\xA9");
+    m.AddInt32("where", 7);  // another type under the same name
+
+    EXPECT_EQ(m.FindPoint("where"), platform::Point(12.9f, -3));
+    EXPECT_EQ(m.FindPoint("where", 1), platform::Point(1, 2));
+    EXPECT_EQ(m.FindPoint("where", 2), platform::Point());
+    EXPECT_EQ(m.FindPoint("bytes"), platform::Point());
+    EXPECT_TRUE(m.HasPoint("where"));
+    EXPECT_FALSE(m.HasPoint("bytes"));
+    EXPECT_EQ(m.FindInt32("where"), 7);
+    EXPECT_STREQ(m.FindString("bytes"), "\xC3\xA9");
+    EXPECT_EQ(m.FindString("bytes", 1), nullptr);
+    EXPECT_EQ(m.FindString("where"), nullptr);
+
+    Message copy = m;  // menus post copies of their messages
+    EXPECT_STREQ(copy.FindString("bytes"), "\xC3\xA9");
+    EXPECT_EQ(copy.FindPoint("where", 1), platform::Point(1, 2));
+}

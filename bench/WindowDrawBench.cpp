@@ -1,0 +1,71 @@
+// Copying a frame to the window: the game does it for the playfield 25 times
+// a second from its engine thread, and for the panel when it changes.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "app/CViewEcran.h"
+#include "app/CWinEcran.h"
+#include "platform/Window.h"
+
+namespace {
+
+void drawView(benchmark::State& state, bool playfield)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    auto* window = new CWinEcran(platform::Rect(100, 30, 740, 510), "Zorpwack");
+    if (!window->init()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    window->setScroll(640, 360);
+    CViewEcran* view = playfield ? window->mEcran1 : window->mEcran2;
+    unsigned char* base = nullptr;
+    uint32_t length = 0, stride = 0;
+    view->getVideoBase(base, length, stride);
+    for (uint32_t i = 0; i < length; ++i)
+        base[i] = uint8_t(i % 251);
+
+    // What reaches the screen: 641 x 353 of the playfield, 641 x 128 of the panel.
+    const double pixels = playfield ? 641.0 * 353.0 : 641.0 * 128.0;
+    for (auto _ : state)
+        view->Draw(view->mBitmapRect);
+    state.counters["per_pixel"] =
+        benchmark::Counter(pixels * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    window->Quit();
+}
+
+// The copy alone, into a window that is never shown: no thread presents
+// beside it, so the figure is the conversion's own cost.
+void BM_DrawPlayfieldHidden(benchmark::State& state)
+{
+    auto* window = new platform::Window(platform::Rect(100, 30, 740, 529), "hidden");
+    auto* view = new CViewEcran(true, platform::Rect(0, 19, 1280, 739), platform::Rect(0, 19, 1280, 739), "ecran1");
+    if (!view->init()) {
+        state.SkipWithError("no bitmap");
+        return;
+    }
+    window->AddChild(view);
+    view->ResizeTo(640, 352);
+    view->ScrollTo(640, 360);
+    for (auto _ : state)
+        view->Draw(view->mBitmapRect);
+    state.counters["per_pixel"] = benchmark::Counter(641.0 * 353.0 * double(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    window->Quit();
+}
+
+void BM_DrawPlayfield(benchmark::State& state)
+{
+    drawView(state, true);
+}
+void BM_DrawPanel(benchmark::State& state)
+{
+    drawView(state, false);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DrawPlayfieldHidden)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawPlayfield)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawPanel)->Unit(benchmark::kMicrosecond);
