@@ -83,7 +83,7 @@ public:
         return entry.SetTo(path) == platform::kOk && mImgDir.SetTo(entry) == platform::kOk;
     }
 
-    uint8_t& at(uint32_t screen, uint32_t x, uint32_t y) { return frames[screen][size_t(y) * mBytesPerRow[screen] + x]; }
+    uint8_t& at(uint32_t screen, uint32_t x, uint32_t y) { return mVideoBase[screen][size_t(y) * mBytesPerRow[screen] + x]; }
     const SbSprite& sprite(uint32_t i) const { return mSprites[i]; }
     CWinEcran* window() const { return mWindow; }
 

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestVideo.h"
+#include "app/CViewEcran.h"
+#include "app/CWinEcran.h"
+#include "platform/ColorMap.h"
+
+namespace {
+
+uint32_t screenArgb(uint8_t index)
+{
+    const platform::rgb_color c = platform::ColorMap::screen().colorForIndex(index);
+    return 0xFF000000u | uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue;
+}
+
+// The real start-up: the generated pictures beside this executable, the
+// game window under the dummy video driver.
+TEST(GameWindow, InitLoadsTheRealPicturesAndDrawsThroughTheWindowsFrames)
+{
+    TestVideo video;
+    testing::internal::CaptureStdout();
+    const bool ok = video.init();
+    fflush(stdout);
+    const std::string trace = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ok) << trace;
+    EXPECT_EQ(trace,
+              "CVideo::init\nloadSprite \"tvk4_zorpwack.gif\"\nloadSprite \"marbo_zorpfond.gif\"\n"
+              "CWinEcran::init\nCViewEcran::init\nCViewEcran::init\n");
+    CWinEcran* window = video.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(video.mBytesPerRow[0], 1284u);
+    EXPECT_EQ(video.mVideoSize[0], 1284u * 721);
+    EXPECT_EQ(video.mBytesPerRow[1], 644u);
+    EXPECT_EQ(video.mVideoSize[1], 644u * 128);
+    EXPECT_EQ(video.mNbSprites, 39u);
+
+    // The panel picture leaves the two score boxes dark green for the digits.
+    const SbSprite& panel = video.sprite(21);
+    for (int box = 0; box < 2; ++box)
+        for (int y = 0; y < CVideo::kScoreHeight; ++y)
+            for (int x = 0; x < CVideo::kScoreWidth; ++x)
+                ASSERT_EQ(panel.mImage[0][(CVideo::kScoreBoxY[box] + y) * 640 + CVideo::kScoreBoxX + x],
+                          CVideo::kScorePaper)
+                    << "box " << box << " at " << x << "," << y;
+
+    // One frame as the engine draws it.
+    video.clearScreen(3);
+    video.blitSpriteMask(700, 400, 2, 0);
+    video.blitSpriteMask(0, 0, 21, 1);
+    video.blitSpriteMask(0, 0, 30, 1);
+    video.setScroll(640, 360);
+    video.setScore(200, 0);
+    video.drawScore();
+    video.redraw(3);
+    ASSERT_TRUE(window->Sync());
+    EXPECT_EQ(window->mEcran1->Bounds(), platform::Rect(640, 360, 1280, 712));
+
+    std::vector<uint32_t> frame;
+    int width = 0, height = 0;
+    window->CopyFrame(frame, width, height);
+    ASSERT_EQ(width, 641);
+    ASSERT_EQ(height, 500);
+    for (int y = 0; y < 353; ++y)
+        for (int x = 0; x < 640; ++x)
+            ASSERT_EQ(frame[size_t(19 + y) * width + x], screenArgb(video.at(0, 640 + x, 360 + y))) << x << "," << y;
+    int ink = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const uint32_t shown = frame[size_t(372 + y) * width + x];
+            ASSERT_EQ(shown, screenArgb(video.at(1, x, y))) << x << "," << y;
+            ink += shown == screenArgb(CVideo::kScoreInk) && x >= CVideo::kScoreBoxX;
+        }
+    EXPECT_GT(ink, 0);
+
+    window->Quit();
+}
+
+}  // namespace
