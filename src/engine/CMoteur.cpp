@@ -1,0 +1,667 @@
+#include "engine/CMoteur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "app/CWinEcran.h"
+#include "platform/Alert.h"
+#include "platform/Application.h"
+#include "platform/Message.h"
+#include "thread/CThread.h"
+#include "video/CVideo.h"
+
+CMoteur* gMoteur = nullptr;
+
+namespace {
+
+constexpr uint32_t kCmdArme = platform::FourCC("mArm");
+constexpr uint32_t kCmdFusil = platform::FourCC("mFuz");
+constexpr uint32_t kCmdElec = platform::FourCC("mElc");
+constexpr uint32_t kCmdExplose = platform::FourCC("mExp");
+constexpr uint32_t kCmdRedraw = platform::FourCC("rdrw");
+constexpr uint32_t kEndOfGame = platform::FourCC("cEnd");
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Zorps keep their 32 x 32 sprite inside the 1280 x 720 playfield.
+constexpr int32_t kMaxX = 1248;
+constexpr int32_t kMaxY = 688;
+
+// Sound indices in the bank.
+constexpr uint32_t kSoundIn = 0;
+constexpr uint32_t kSoundOut = 1;
+constexpr uint32_t kSoundGun = 2;
+constexpr uint32_t kSoundElec = 3;
+constexpr uint32_t kSoundSelect = 4;
+constexpr uint32_t kSoundFun = 7;
+constexpr uint32_t kSoundAh = 12;
+constexpr uint32_t kSoundRoller = 22;
+
+// Function keys F1 to F8 choose the slots, as the digits do.
+constexpr int32_t kF8Key = platform::kF1Key + 7;
+
+constexpr auto kRelaxed = std::memory_order_relaxed;
+
+int32_t rand15()
+{
+    return std::rand() & 0x7FFF;
+}
+
+// Out-of-range values give INT32_MIN, as the x86 conversion does; a zorp
+// frightened over and over can reach any speed, and such a step must still
+// be refused as leaving the field rather than be undefined.
+int32_t truncate(double v)
+{
+    if (!(v > -2147483649.0 && v < 2147483648.0))
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+bool inBox(const STortue& t, int64_t px, int64_t py)
+{
+    return t.x <= px && px < int64_t(t.x) + 32 && t.y <= py && py < int64_t(t.y) + 32;
+}
+
+bool onField(int32_t x, int32_t y)
+{
+    return x >= 0 && x < kMaxX && y >= 0 && y < kMaxY;
+}
+
+// A frightened zorp, or a corpse thrown by a blast: half as fast again, at
+// least 12, and 4 for one that stood still.
+double fleeSpeed(double speed)
+{
+    if (speed == 0)
+        return 4;
+    return std::max(1.5 * speed, 12.0);
+}
+
+// Away from the shot, through the zorp's centre.
+double fleeHeading(const STortue& t, int32_t x, int32_t y)
+{
+    return std::atan2(double(y) - (t.y + 16), double(x) - (t.x + 16)) + kPi;
+}
+
+}  // namespace
+
+CMoteur::CMoteur()
+    : mRunning(true),
+      mPhase(0),
+      mWalkSprite{2, 8, 6, 4},
+      mTortues(nullptr),
+      mNbTortues(0),
+      mMode(0),
+      mScrollX(0),
+      mScrollY(0),
+      mMarkerX(0),
+      mMarkerY(0),
+      mRouleauX(0),
+      mRouleauY(0),
+      mMouseX(0),
+      mMouseY(0),
+      mMouseTransit(0),
+      mFireHeld(false),
+      mButtonUp(true),
+      mSoundOk(true),
+      mAhMask(0),
+      mFunMask(0),
+      mRemaining(kNbTortues),
+      mShots(0),
+      mScoreDirty(false),
+      mLastActivity(0),
+      mIdleDelay(10),
+      mFrameSem(-1)
+{
+}
+
+CMoteur::~CMoteur()
+{
+    mSound.stop();
+    delete[] mTortues;
+}
+
+int32_t CMoteur::rnd(int32_t n)
+{
+    return static_cast<int32_t>(int64_t(rand15()) * n / 32768);
+}
+
+bool CMoteur::init()
+{
+    if (!mSound.init()) {
+        // Go() waits for the button and deletes the alert.
+        (new platform::Alert("Zorpwack Sound Error",
+                             "Sound couldn't get initialized correctly.\n"
+                             "(This is OK if you're running R3 Intel -- see terminal)",
+                             "Keep Cool !", nullptr, nullptr, platform::kWidthAsUsual, platform::kInfoAlert))
+            ->Go();
+        mSoundOk = false;
+    }
+    if (mSoundOk && !mSound.loadAllSound())
+        return false;
+    const double ms = double(platform::system_time()) / 1000.0;
+    std::srand(static_cast<uint32_t>(static_cast<int64_t>(ms)));
+    return createTortues();
+}
+
+bool CMoteur::createTortues()
+{
+    delete[] mTortues;
+    mNbTortues = 0;
+    mTortues = new (std::nothrow) STortue[kNbTortues];
+    if (!mTortues)
+        return false;
+    mNbTortues = kNbTortues;
+    for (uint32_t i = 0; i < mNbTortues; i++) {
+        STortue& t = mTortues[i];
+        t.sliding = true;
+        t.life = 10;
+        // The draws come in this order: speed, heading, x, y.
+        t.speed = rand15() * 8.0 / 32768;
+        t.dir = rand15() * 2 * kPi / 32768;
+        t.x = rnd(kMaxX);
+        t.y = rnd(kMaxY);
+        t.zapped = false;
+        t.corpse = 0;
+    }
+    return true;
+}
+
+void CMoteur::threadEntryPoint()
+{
+    if (gMoteur)
+        gMoteur->boucleMoteur();
+}
+
+void CMoteur::boucleMoteur()
+{
+    mFrameSem = platform::create_sem(0, "frame rate sem");
+    startLoop();
+    while (mRunning.load(kRelaxed)) {
+        const platform::bigtime_t start = platform::system_time();
+        runFrame();
+        // No catch-up: an overrunning frame is followed at once by the next.
+        const platform::bigtime_t left = start + kFramePeriod - platform::system_time();
+        if (left > 0) {
+            if (mFrameSem >= 0)
+                platform::acquire_sem_etc(mFrameSem, 1, left);
+            else
+                platform::snooze(left);
+        }
+        if (gameOver())
+            break;
+    }
+    closeLoop();
+    if (mFrameSem >= 0)
+        platform::delete_sem(mFrameSem);
+    mFrameSem = -1;
+}
+
+void CMoteur::startLoop()
+{
+    if (mSoundOk) {
+        mSound.start();
+        playSound(kSoundIn);
+    }
+    changementArme(0);
+    mScrollX = 640;
+    mScrollY = 360;
+    gVideo->setScroll(mScrollX, mScrollY);
+    mLastActivity = platform::system_time();
+    mIdleDelay = 10 + rnd(10);
+}
+
+void CMoteur::runFrame()
+{
+    bool activity = false;
+
+    uint32_t code = 0;
+    uint32_t value = 0;
+    void* data = nullptr;
+    if (gThreadMoteur && gThreadMoteur->receiveMessage(code, value, data)) {
+        const int32_t x = static_cast<int32_t>(value);
+        const int32_t y = static_cast<int32_t>(reinterpret_cast<intptr_t>(data));
+        switch (code) {
+        case kCmdArme:
+            playSound(kSoundSelect);
+            changementArme(x);
+            activity = true;
+            break;
+        case kCmdFusil:
+            playSound(kSoundGun);
+            tirFusil(x, y);
+            activity = true;
+            break;
+        case kCmdElec:
+            playSound(kSoundElec);
+            electrocuter(x, y);
+            activity = true;
+            break;
+        case kCmdExplose:
+            playSound(kSoundGun);
+            tirExplose(x, y);
+            activity = true;
+            break;
+        case kCmdRedraw:
+            changementArme(x);
+            break;
+        default:
+            break;
+        }
+    }
+
+    const int32_t mode = mMode.load(kRelaxed);
+    if (mode == 1 && mFireHeld.load(kRelaxed)) {
+        playSound(kSoundGun);
+        tirFusil(mMouseX.load(kRelaxed), mMouseY.load(kRelaxed));
+        activity = true;
+    } else if (mode == 3) {
+        // The roller's sound repeats for as long as it runs.
+        if (mSoundOk && !mSound.hasSingle(kSoundRoller))
+            playSound(kSoundRoller);
+        avanceRouleau();
+        activity = true;
+    }
+
+    if (activity) {
+        mLastActivity = platform::system_time();
+    } else if (double(platform::system_time() - mLastActivity) / 1000000.0 > mIdleDelay) {
+        makeFunSound();
+        mLastActivity = platform::system_time();
+        mIdleDelay = 10 + rnd(10);
+    }
+
+    oneFrame();
+}
+
+bool CMoteur::gameOver()
+{
+    if (mRemaining != 0)
+        return false;
+    platform::Message message(kEndOfGame);
+    message.AddInt32("zorp", int32_t(kNbTortues));
+    message.AddInt32("shoot", static_cast<int32_t>(mShots));
+    if (platform::Application* app = platform::Application::Current())
+        app->PostMessage(message);
+    return true;
+}
+
+void CMoteur::closeLoop()
+{
+    if (mSoundOk) {
+        playSound(kSoundOut);
+        platform::snooze(kClosingPause);
+    }
+}
+
+void CMoteur::oneFrame()
+{
+    gVideo->clearScreen(1);
+    bougeTortues(mPhase);
+    mPhase = mPhase == 0 ? 1 : 0;
+    gVideo->redraw(1);
+    tryScroll();
+    if (mScoreDirty) {
+        gVideo->setScore(static_cast<uint16_t>(mRemaining), static_cast<uint16_t>(mShots));
+        gVideo->drawScore();
+        gVideo->redraw(2);
+        mScoreDirty = false;
+    }
+}
+
+void CMoteur::playSound(uint32_t index)
+{
+    if (mSoundOk)
+        mSound.addSingle(index);
+}
+
+// Plays every sound of a group once, in random order, before any repeats.
+void CMoteur::shuffleBag(uint32_t& mask, uint32_t count, uint32_t base)
+{
+    const uint32_t full = (1u << count) - 1;
+    if (mask == full)
+        mask = 0;
+    uint32_t k;
+    do {
+        k = static_cast<uint32_t>(rnd(static_cast<int32_t>(count)));
+    } while (mask & (1u << k));
+    mask |= 1u << k;
+    playSound(base + k);
+}
+
+void CMoteur::makeAhSound()
+{
+    shuffleBag(mAhMask, 10, kSoundAh);
+}
+
+void CMoteur::makeFunSound()
+{
+    shuffleBag(mFunMask, 5, kSoundFun);
+}
+
+void CMoteur::bougeTortues(uint32_t phase)
+{
+    const int32_t limit = 5 + rnd(8);
+    const int32_t mode = mMode.load(kRelaxed);
+
+    for (uint32_t i = 0; i < mNbTortues; i++) {
+        STortue& t = mTortues[i];
+        if (t.life > 0 && t.zapped) {
+            gVideo->blitSpriteMask(t.x, t.y, 10 + phase, 0);
+            t.life -= 1;
+            if (mode != 6)
+                t.zapped = false;
+            if (t.life == 0) {
+                mRemaining -= 1;
+                mScoreDirty = true;
+                makeAhSound();
+            }
+        } else if (t.life > 0) {
+            double s = t.speed;
+            if (s > limit)
+                s = s - 1;
+            else if (s < 1)
+                s = s + 3;
+            t.speed = s;
+
+            const uint32_t quadrant = static_cast<uint32_t>(truncate((t.dir + kPi / 4) * 2 / kPi)) & 3;
+            const int32_t nx = truncate(std::cos(t.dir) * s + t.x);
+            const int32_t ny = truncate(std::sin(t.dir) * s + t.y);
+            const bool outX = nx < 0 || nx >= kMaxX;
+            const bool outY = ny < 0 || ny >= kMaxY;
+            if (outX || outY) {
+                double dir = t.dir;
+                if (outX)
+                    dir = 2 * kPi - (t.dir + kPi / 2) - kPi / 2;
+                if (outY)
+                    dir = 2 * kPi - t.dir;
+                if (dir < 0)
+                    dir += 2 * kPi;
+                t.dir = dir;
+            } else {
+                t.x = nx;
+                t.y = ny;
+            }
+            gVideo->blitSpriteMask(t.x, t.y, mWalkSprite[quadrant] + phase, 0);
+        } else if (t.sliding) {
+            if (t.speed > 0) {
+                const int32_t nx = truncate(std::cos(t.dir) * t.speed + t.x);
+                const int32_t ny = truncate(std::sin(t.dir) * t.speed + t.y);
+                if (onField(nx, ny)) {
+                    t.x = nx;
+                    t.y = ny;
+                }
+                t.speed -= 1;
+            }
+            gVideo->blitSpriteMask(t.x, t.y, 18 + t.corpse, 0);
+            if (t.speed <= 0) {
+                // From now on the background carries the corpse.
+                t.sliding = false;
+                gVideo->blitSpriteFond(t.x, t.y, 18 + t.corpse);
+            }
+        }
+    }
+
+    if (mode == 3)
+        gVideo->blitSpriteMask(mRouleauX, mRouleauY, 14 + phase, 0);
+    else if (mode == 2)
+        gVideo->blitSpriteMask(mMarkerX, mMarkerY, 16, 0);
+
+    if (mFireHeld.load(kRelaxed)) {
+        const int32_t x = std::clamp(mMouseX.load(kRelaxed) - 16, 0, kMaxX);
+        const int32_t y = std::clamp(mMouseY.load(kRelaxed) - 16, 0, kMaxY);
+        gVideo->blitSpriteMask(x, y, 13, 0);
+    }
+}
+
+void CMoteur::changementArme(int32_t slot)
+{
+    switch (slot) {
+    case 0:
+        mMode.store(0, kRelaxed);
+        break;
+    case 1:
+        mMode.store(1, kRelaxed);
+        break;
+    case 2:
+    case 6:
+        mMode.store(5, kRelaxed);
+        break;
+    case 3:
+        mMode.store(6, kRelaxed);
+        break;
+    case 4:
+        mMode.store(3, kRelaxed);
+        mRouleauX = mScrollX;
+        mRouleauY = 720;
+        if (mMouseTransit.load(kRelaxed) == 1)
+            mRouleauY = mMouseY.load(kRelaxed);
+        if (mRouleauY > 656)
+            mRouleauY = mScrollY + rnd(288);
+        if (mRouleauY > 64)
+            mRouleauY -= 64;
+        break;
+    case 5:
+        mMode.store(2, kRelaxed);
+        mMarkerX = mScrollX;
+        mMarkerY = 0;
+        if (mMouseTransit.load(kRelaxed) == 1)
+            mMarkerX = mMouseX.load(kRelaxed);
+        if (mMouseY.load(kRelaxed) > 656 || mMarkerX > 1216)
+            mMarkerX = mScrollX + rnd(576);
+        break;
+    case 7:
+        if (platform::Application* app = platform::Application::Current())
+            app->PostMessage(platform::kQuitRequested);
+        break;
+    default:
+        break;
+    }
+
+    gVideo->blitSpriteMask(0, 0, 21, 1);
+    for (int32_t i = 0; i < 7; i++) {
+        const uint32_t sprite = static_cast<uint32_t>(i == slot ? 30 + i : 22 + i);
+        gVideo->blitSpriteMask(64 * (i % 4), 64 * (i / 4), sprite, 1);
+    }
+    gVideo->blitSpriteMask(192, 64, 29, 1);
+    gVideo->redraw(2);
+}
+
+void CMoteur::kill(STortue& t, double speed, int32_t corpse)
+{
+    mRemaining -= 1;
+    mScoreDirty = true;
+    t.life = 0;
+    t.speed = speed;
+    t.corpse = corpse;
+    makeAhSound();
+}
+
+void CMoteur::tirFusil(int32_t x, int32_t y)
+{
+    mShots += 1;
+    mScoreDirty = true;
+    for (uint32_t i = 0; i < mNbTortues; i++) {
+        STortue& t = mTortues[i];
+        if (t.life > 0 && inBox(t, x, y)) {
+            kill(t, 0, t.corpse);
+            break;
+        }
+    }
+    const int64_t px = x;
+    const int64_t py = y;
+    for (uint32_t i = 0; i < mNbTortues; i++) {
+        STortue& t = mTortues[i];
+        if (t.life > 0 && px - 112 <= t.x && t.x <= px + 80 && py - 112 <= t.y && t.y <= py + 80) {
+            t.speed = fleeSpeed(t.speed);
+            t.dir = fleeHeading(t, x, y);
+        }
+    }
+}
+
+void CMoteur::tirExplose(int32_t x, int32_t y)
+{
+    mShots += 1;
+    mScoreDirty = true;
+    const int64_t px = x;
+    const int64_t py = y;
+    for (uint32_t i = 0; i < mNbTortues; i++) {
+        STortue& t = mTortues[i];
+        if (t.life > 0 && t.x + 16 >= px - 96 && t.x - 16 <= px + 96 && t.y + 16 >= py - 96 &&
+            t.y - 16 <= py + 96) {
+            t.dir = fleeHeading(t, x, y);
+            kill(t, fleeSpeed(t.speed), 1);
+        }
+    }
+}
+
+void CMoteur::electrocuter(int32_t x, int32_t y)
+{
+    mShots += 1;
+    mScoreDirty = true;
+    for (uint32_t i = 0; i < mNbTortues; i++) {
+        STortue& t = mTortues[i];
+        if (t.life > 0 && inBox(t, x, y)) {
+            t.zapped = !t.zapped;
+            t.life -= 1;
+            t.speed = 0;
+            t.corpse = -6;
+            if (t.life == 0) {
+                mRemaining -= 1;
+                mScoreDirty = true;
+                makeAhSound();
+            }
+            return;
+        }
+    }
+}
+
+void CMoteur::avanceRouleau()
+{
+    const int64_t x1 = int64_t(mRouleauX) + 32;
+    const int64_t y1 = int64_t(mRouleauY) + 32;
+    const int64_t x2 = int64_t(mRouleauX) + 64;
+    const int64_t y2 = int64_t(mRouleauY) + 64;
+    for (uint32_t i = 0; i < mNbTortues; i++) {
+        STortue& t = mTortues[i];
+        if (t.life > 0 && (inBox(t, x1, y1) || inBox(t, x2, y2))) {
+            kill(t, 0, 2);
+            break;
+        }
+    }
+    mRouleauX += 8;
+    if (mRouleauX > mScrollX + 640 || mRouleauX > 1216) {
+        changementArme(0);
+        mShots += 1;
+        mScoreDirty = true;
+    }
+}
+
+void CMoteur::postCommand(uint32_t code, uint32_t value, int32_t data)
+{
+    if (gThreadMoteur)
+        gThreadMoteur->postMessage(gThreadMoteur, code, value, reinterpret_cast<void*>(intptr_t(data)));
+}
+
+void CMoteur::mouseDown(int32_t x, int32_t y)
+{
+    mFireHeld.store(true, kRelaxed);
+    mButtonUp.store(false, kRelaxed);
+    switch (mMode.load(kRelaxed)) {
+    case 0:
+        postCommand(kCmdFusil, static_cast<uint32_t>(x), y);
+        break;
+    case 5:
+        postCommand(kCmdExplose, static_cast<uint32_t>(x), y);
+        break;
+    case 6:
+        postCommand(kCmdElec, static_cast<uint32_t>(x), y);
+        break;
+    default:
+        // The automatic rifle fires from the frame loop; the roller runs by itself.
+        break;
+    }
+}
+
+void CMoteur::mouseUp()
+{
+    mFireHeld.store(false, kRelaxed);
+    mButtonUp.store(true, kRelaxed);
+}
+
+void CMoteur::mouseMoved(int32_t x, int32_t y, uint32_t transit)
+{
+    mMouseX.store(x, kRelaxed);
+    mMouseY.store(y, kRelaxed);
+    mMouseTransit.store(transit, kRelaxed);
+    if (transit == 2) {
+        mFireHeld.store(false, kRelaxed);
+    } else if (transit == 0 && !mButtonUp.load(kRelaxed) && !mFireHeld.load(kRelaxed)) {
+        // Back in the view with the button still down since a press in it.
+        mFireHeld.store(true, kRelaxed);
+    }
+}
+
+void CMoteur::keyDown(uint32_t key)
+{
+    int32_t slot = -1;
+    if (key == platform::kFunctionKey) {
+        const platform::Message* message = nullptr;
+        if (gVideo && gVideo->mWindow)
+            message = gVideo->mWindow->CurrentMessage();
+        if (message) {
+            const int32_t code = message->FindInt32("key");
+            if (code >= platform::kF1Key && code <= kF8Key)
+                slot = code - platform::kF1Key;
+        }
+    } else {
+        switch (key) {
+        case '1': case 'f': case 'F': slot = 0; break;
+        case '2': case 'u': case 'U': slot = 1; break;
+        case '3': case 'c': case 'C': slot = 2; break;
+        case '4': case 'r': case 'R': slot = 3; break;
+        case '5': case 'e': case 'E': slot = 4; break;
+        case '6': case 'm': case 'M': slot = 5; break;
+        case '7': case 'l': case 'L': slot = 6; break;
+        case '8': case 0x1B: slot = 7; break;
+        default: break;
+        }
+    }
+    if (slot >= 0)
+        postCommand(kCmdArme, static_cast<uint32_t>(slot), 0);
+}
+
+void CMoteur::redrawArme()
+{
+    postCommand(kCmdRedraw, 0, 0);
+}
+
+void CMoteur::tryScroll()
+{
+    if (mMouseTransit.load(kRelaxed) != 1)
+        return;
+    const int32_t rx = mMouseX.load(kRelaxed) - mScrollX;
+    const int32_t ry = mMouseY.load(kRelaxed) - mScrollY;
+
+    int32_t sx = mScrollX;
+    if (rx < 64 && sx > 0)
+        sx = std::max(sx - 10, 0);
+    else if (rx > 576 && sx < 630)
+        sx += 10;
+
+    int32_t sy = mScrollY;
+    if (ry < 64 && sy > 0)
+        sy = std::max(sy - 10, 0);
+    else if (ry > 288 && sy < 358)
+        sy += 10;
+
+    if (sx != mScrollX || sy != mScrollY) {
+        mScrollX = sx;
+        mScrollY = sy;
+        // The pointer keeps its place in the view, so it moves over the field.
+        mMouseX.store(sx + rx, kRelaxed);
+        mMouseY.store(sy + ry, kRelaxed);
+        gVideo->setScroll(static_cast<uint32_t>(sx), static_cast<uint32_t>(sy));
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "engine/STortue.h"
+#include "platform/Semaphore.h"
+#include "platform/Time.h"
+#include "sound/CSound.h"
+
+// The game: the zorps, the weapons, the view position and the score, run
+// by the engine thread at 25 frames per second. Input arrives from the
+// window's thread through the public operations, which only note the
+// pointer and post commands to the engine thread's port.
+class CMoteur {
+public:
+    static constexpr uint32_t kNbTortues = 200;
+    static constexpr platform::bigtime_t kFramePeriod = 40000;
+    static constexpr platform::bigtime_t kClosingPause = 6000000;
+
+    CMoteur();
+    virtual ~CMoteur();
+
+    bool init();
+    static void threadEntryPoint();
+
+    // Window thread.
+    void mouseDown(int32_t x, int32_t y);
+    void mouseUp();
+    void mouseMoved(int32_t x, int32_t y, uint32_t transit);
+    void keyDown(uint32_t key);
+    // Application thread.
+    void redrawArme();
+
+    // Cleared by the application to stop the engine.
+    std::atomic<bool> mRunning;
+
+protected:
+    void boucleMoteur();
+    // The loop's pieces, run around the pacing wait: the set-up before the
+    // first frame, one frame's work, the end-of-game check, and the close.
+    void startLoop();
+    void runFrame();
+    bool gameOver();
+    void closeLoop();
+
+    void oneFrame();
+    void makeAhSound();
+    void makeFunSound();
+
+    bool createTortues();
+    void bougeTortues(uint32_t phase);
+
+    void changementArme(int32_t slot);
+    void tirFusil(int32_t x, int32_t y);
+    void tirExplose(int32_t x, int32_t y);
+    void electrocuter(int32_t x, int32_t y);
+    void avanceRouleau();
+
+    void tryScroll();
+
+    // r * n / 32768 with r a 15-bit draw of the C library's generator.
+    static int32_t rnd(int32_t n);
+
+    uint32_t mPhase;
+    int32_t mWalkSprite[4];
+    STortue* mTortues;
+    uint32_t mNbTortues;
+    // Written by the engine, read by the window thread's mouseDown.
+    std::atomic<int32_t> mMode;
+    int32_t mScrollX;
+    int32_t mScrollY;
+    int32_t mMarkerX;
+    int32_t mMarkerY;
+    int32_t mRouleauX;
+    int32_t mRouleauY;
+    // The pointer state, written by the window thread without a lock.
+    std::atomic<int32_t> mMouseX;
+    std::atomic<int32_t> mMouseY;
+    std::atomic<uint32_t> mMouseTransit;
+    std::atomic<bool> mFireHeld;
+    std::atomic<bool> mButtonUp;
+    bool mSoundOk;
+    CSound mSound;
+    uint32_t mAhMask;
+    uint32_t mFunMask;
+    uint32_t mRemaining;
+    uint32_t mShots;
+    bool mScoreDirty;
+
+    // The idle timer: last activity and the delay, in whole seconds, before an idle sound.
+    platform::bigtime_t mLastActivity;
+    int32_t mIdleDelay;
+    platform::sem_id mFrameSem;
+
+private:
+    void playSound(uint32_t index);
+    void kill(STortue& tortue, double speed, int32_t corpse);
+    void shuffleBag(uint32_t& mask, uint32_t count, uint32_t base);
+    void postCommand(uint32_t code, uint32_t value, int32_t data);
+};
+
+extern CMoteur* gMoteur;
