@@ -1,5 +1,9 @@
 #include "video/CVideo.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +65,19 @@ inline void maskRow(uint8_t* dst, const uint8_t* src, int32_t width)
     constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
     constexpr uint64_t kHigh = 0x8080808080808080ull;
     int32_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time where the processor has it (every x86-64 does).
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= width; i += 16) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i transparent = _mm_cmpeq_epi8(s, zero);
+        if (_mm_movemask_epi8(transparent) == 0xFFFF)
+            continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i blended = _mm_or_si128(_mm_and_si128(transparent, d), _mm_andnot_si128(transparent, s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blended);
+    }
+#endif
     for (; i + 8 <= width; i += 8) {
         uint64_t s;
         std::memcpy(&s, src + i, 8);
