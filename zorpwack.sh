@@ -63,7 +63,7 @@ case "${1:-}" in
   bench)
     install_missing
     build build
-    for b in "$here"/build/bin/bench_*; do "$b"; done
+    for b in "$here"/build/bin/*_bench; do "$b"; done
     ;;
   *)
     echo "usage: $0 play|test|bench" >&2

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -40,10 +39,8 @@ constexpr uint32_t kSoundFun = 7;
 constexpr uint32_t kSoundAh = 12;
 constexpr uint32_t kSoundRoller = 22;
 
-// The key message field that carries the scan code of a function key.
-constexpr uint32_t kFunctionKey = 0x10;
-constexpr int32_t kF1Key = 2;
-constexpr int32_t kF8Key = 9;
+// Function keys F1 to F8 choose the slots, as the digits do.
+constexpr int32_t kF8Key = platform::kF1Key + 7;
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
@@ -72,7 +69,8 @@ bool onField(int32_t x, int32_t y)
     return x >= 0 && x < kMaxX && y >= 0 && y < kMaxY;
 }
 
-// A frightened zorp, or a corpse thrown by a blast, speeds up: never below 12.
+// A frightened zorp, or a corpse thrown by a blast: half as fast again, at
+// least 12, and 4 for one that stood still.
 double fleeSpeed(double speed)
 {
     if (speed == 0)
@@ -608,14 +606,14 @@ void CMoteur::mouseMoved(int32_t x, int32_t y, uint32_t transit)
 void CMoteur::keyDown(uint32_t key)
 {
     int32_t slot = -1;
-    if (key == kFunctionKey) {
+    if (key == platform::kFunctionKey) {
         const platform::Message* message = nullptr;
         if (gVideo && gVideo->mWindow)
             message = gVideo->mWindow->CurrentMessage();
         if (message) {
             const int32_t code = message->FindInt32("key");
-            if (code >= kF1Key && code <= kF8Key)
-                slot = code - kF1Key;
+            if (code >= platform::kF1Key && code <= kF8Key)
+                slot = code - platform::kF1Key;
         }
     } else {
         switch (key) {

@@ -1,8 +1,14 @@
 #include "video/CVideo.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #include "app/CViewEcran.h"
@@ -59,6 +65,19 @@ inline void maskRow(uint8_t* dst, const uint8_t* src, int32_t width)
     constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
     constexpr uint64_t kHigh = 0x8080808080808080ull;
     int32_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time where the processor has it (every x86-64 does).
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= width; i += 16) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i transparent = _mm_cmpeq_epi8(s, zero);
+        if (_mm_movemask_epi8(transparent) == 0xFFFF)
+            continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i blended = _mm_or_si128(_mm_and_si128(transparent, d), _mm_andnot_si128(transparent, s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blended);
+    }
+#endif
     for (; i + 8 <= width; i += 8) {
         uint64_t s;
         std::memcpy(&s, src + i, 8);
@@ -155,8 +174,8 @@ bool CVideo::initBeside(const platform::Entry& executable)
     }
 
     // Only now, so a failed load shows no window.
-    mWindow = new CWinEcran(platform::Rect(100, 30, 740, 510), "Zorpwack");
-    if (!mWindow->init())
+    mWindow = new (std::nothrow) CWinEcran(platform::Rect(100, 30, 740, 510), "Zorpwack");
+    if (mWindow == nullptr || !mWindow->init())
         return false;
     if (!mWindow->mEcran1->getVideoBase(mVideoBase[0], mVideoSize[0], mBytesPerRow[0]))
         return false;
@@ -168,11 +187,11 @@ bool CVideo::initBeside(const platform::Entry& executable)
 bool CVideo::createScoreObjects()
 {
     const platform::Rect bounds(0, 0, kScoreWidth - 1, kScoreHeight - 1);
-    mScoreBitmap = new platform::Bitmap(bounds, platform::kCmap8);
-    if (!mScoreBitmap->IsValid())
+    mScoreBitmap = new (std::nothrow) platform::Bitmap(bounds, platform::kCmap8);
+    if (mScoreBitmap == nullptr || !mScoreBitmap->IsValid())
         return false;
-    mScoreView = new platform::View(bounds, "score font renderer");
-    return true;
+    mScoreView = new (std::nothrow) platform::View(bounds, "score font renderer");
+    return mScoreView != nullptr;
 }
 
 bool CVideo::readFile(const char* name, std::unique_ptr<uint8_t[]>& bytes, int32_t& length)
