@@ -22,7 +22,9 @@ status_t File::SetTo(const Entry& entry)
     }
     if (!entry.IsValid() || entry.IsLink() || entry.IsDirectory())
         return kNotAllowed;
-    const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC;
+    // Non-blocking, so that opening a FIFO planted where a file is expected
+    // returns at once (and is then refused); reads of regular files ignore it.
+    const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
     const int fd = entry.mFolderFd ? openat(*entry.mFolderFd, entry.mLeaf.c_str(), flags)
                                    : open(entry.mPath.c_str(), flags);
     if (fd < 0)

@@ -105,4 +105,12 @@ TEST_F(FilesTest, RefusesNamesThatLeaveTheFolderAndWrongKinds)
     EXPECT_LT(notAFolder.SetTo(blob), 0);
     Directory closed;
     EXPECT_LT(closed.FindEntry("blob", entry), 0);
+
+    // A FIFO where a file is expected is refused without waiting for a writer.
+    ASSERT_EQ(mkfifo((root + "/fifo").c_str(), 0644), 0);
+    Entry fifo;
+    ASSERT_EQ(dir.FindEntry("fifo", fifo), kOk);
+    File file;
+    EXPECT_LT(file.SetTo(fifo), 0);
+    EXPECT_LT(dir.ReadFile("fifo", bytes), 0);
 }
