@@ -51,6 +51,19 @@ protected:
         return command;
     }
 
+    // The input chose weapon `slot`, or posted nothing when `slot` is -1.
+    void expectWeapon(int slot)
+    {
+        const std::optional<Command> command = posted();
+        if (slot < 0) {
+            EXPECT_FALSE(command.has_value());
+            return;
+        }
+        ASSERT_TRUE(command.has_value());
+        EXPECT_EQ(command->code, FourCC("mArm"));
+        EXPECT_EQ(command->value, uint32_t(slot));
+    }
+
     CViewEcran mPlayfield{true, Rect(0, 19, 1280, 739), Rect(0, 19, 1280, 739), "ecran1"};
     CViewEcran mPanel{false, Rect(0, 372, 640, 499), Rect(0, 372, 640, 499), "ecran2"};
 };
@@ -68,14 +81,7 @@ TEST_F(ViewInput, PanelCellsChooseTheirSlotAndTheRestOfThePanelNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.where.x << ", " << c.where.y << ")");
         mPanel.MouseDown(c.where);
-        const std::optional<Command> command = posted();
-        if (c.slot < 0) {
-            EXPECT_FALSE(command.has_value());
-            continue;
-        }
-        ASSERT_TRUE(command.has_value());
-        EXPECT_EQ(command->code, FourCC("mArm"));
-        EXPECT_EQ(command->value, uint32_t(c.slot));
+        expectWeapon(c.slot);
     }
 }
 
@@ -104,14 +110,7 @@ TEST_F(ViewInput, KeysGoToTheEngineByTheirFirstByteFromEitherView)
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << view->Name() << " " << (c.bytes ? c.bytes : "null"));
             view->KeyDown(c.bytes, c.numBytes);
-            const std::optional<Command> command = posted();
-            if (c.slot < 0) {
-                EXPECT_FALSE(command.has_value());
-                continue;
-            }
-            ASSERT_TRUE(command.has_value());
-            EXPECT_EQ(command->code, FourCC("mArm"));
-            EXPECT_EQ(command->value, uint32_t(c.slot));
+            expectWeapon(c.slot);
         }
     }
 }

@@ -147,6 +147,19 @@ protected:
             return std::nullopt;
         return Command{code, value, static_cast<int32_t>(reinterpret_cast<intptr_t>(data))};
     }
+    // The input chose weapon `slot`, or posted nothing when `slot` is -1.
+    void expectWeaponCommand(int slot)
+    {
+        const auto command = takeCommand();
+        if (slot < 0) {
+            EXPECT_FALSE(command.has_value());
+            return;
+        }
+        ASSERT_TRUE(command.has_value());
+        EXPECT_EQ(command->code, platform::FourCC("mArm"));
+        EXPECT_EQ(command->value, uint32_t(slot));
+        EXPECT_EQ(command->data, 0);
+    }
     void post(const char (&code)[5], uint32_t value = 0, int32_t data = 0)
     {
         gThreadMoteur->postMessage(gThreadMoteur, platform::FourCC(code), value,

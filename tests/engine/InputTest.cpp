@@ -107,15 +107,7 @@ TEST_F(InputTest, KeysChooseSlots)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         moteur.keyDown(c.key);
-        const auto command = takeCommand();
-        if (c.slot < 0) {
-            EXPECT_FALSE(command.has_value());
-            continue;
-        }
-        ASSERT_TRUE(command.has_value());
-        EXPECT_EQ(command->code, platform::FourCC("mArm"));
-        EXPECT_EQ(command->value, uint32_t(c.slot));
-        EXPECT_EQ(command->data, 0);
+        expectWeaponCommand(c.slot);
     }
 }
 

@@ -59,14 +59,7 @@ TEST_F(WindowKeyTest, FunctionKeysOneToEightChooseTheSlots)
         SCOPED_TRACE(SDL_GetKeyName(c.key));
         sdlinput::key(*window, c.key);
         ASSERT_TRUE(window->Sync());
-        const auto command = takeCommand();
-        if (c.slot < 0) {
-            EXPECT_FALSE(command.has_value());
-            continue;
-        }
-        ASSERT_TRUE(command.has_value());
-        EXPECT_EQ(command->code, platform::FourCC("mArm"));
-        EXPECT_EQ(command->value, uint32_t(c.slot));
+        expectWeaponCommand(c.slot);
     }
     // Outside a dispatch there is no message to read a function key from.
     moteur.keyDown(0x10);
