@@ -11,7 +11,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 jobs=$(nproc)
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ccache
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
   libgif-dev libstb-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
