@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "app/CWinEcran.h"
 #include "engine/CMoteur.h"
 #include "platform/AddOn.h"
 #include "platform/Alert.h"
@@ -88,6 +89,9 @@ bool CApplication::buildMenu()
     auto* about = new MenuItem("About Zorpwack\u2026", new Message(platform::kAboutRequested));
     about->SetTarget(this);
     mMenu->AddItem(about);
+    auto* newGame = new MenuItem("New Game", new Message(kMsgNewGame), 'N', 0);
+    newGame->SetTarget(this);
+    mMenu->AddItem(newGame);
     mMenu->AddSeparatorItem();
 
     mItemTvK = new MenuItem("Grafx by TvK", new Message(kMsgGfxTvK), 'S', 0);
@@ -190,6 +194,9 @@ void CApplication::MessageReceived(platform::Message* message)
         callEndAddOn(zorps, shots);
         break;
     }
+    case kMsgNewGame:
+        newGame();
+        break;
     default:
         platform::Application::MessageReceived(message);
         break;
@@ -236,4 +243,40 @@ void CApplication::callEndAddOn(int32_t zorps, int32_t shots)
     (new platform::Alert("Zorpwack End", text, "   OK   ", nullptr, nullptr, platform::kWidthAsUsual,
                          platform::kInfoAlert))
         ->Go();
+}
+
+void CApplication::newGame()
+{
+    if (!gMoteur || !gVideo || !gThreadMoteur)
+        return;
+    if (!gMoteur->isOver()) {
+        // Go() waits for a button and deletes the alert; "Cancel" is the safe answer.
+        const int32_t button = (new platform::Alert("Zorpwack New Game", "Start a new game? This one will be lost.",
+                                                     "Cancel", "New Game", nullptr, platform::kWidthAsUsual,
+                                                     platform::kWarningAlert))
+                                   ->Go();
+        if (button != 1)
+            return;
+    }
+    restartEngine();
+}
+
+void CApplication::restartEngine()
+{
+    gMoteur->mQuietEnd = true;
+    gMoteur->mRunning = false;
+    gThreadMoteur->waitForEnd();
+
+    // The window's thread posts input to the engine thread's port while it
+    // holds the window's lock: the thread wrapper changes hands under it.
+    CWinEcran* window = gVideo->mWindow;
+    if (!window || !window->Lock())
+        return;  // the window is closing: the game is quitting
+    delete gThreadMoteur;
+    gThreadMoteur = new (std::nothrow) CThread();
+    gVideo->resetFullFond();
+    const bool ready = gMoteur->newGame() && gThreadMoteur && gThreadMoteur->init();
+    window->Unlock();
+    if (ready)
+        gThreadMoteur->launch(CMoteur::threadEntryPoint, 1);
 }

@@ -23,6 +23,7 @@ public:
     static constexpr uint32_t kMsgFullScreen = platform::FourCC("GamK");
     static constexpr uint32_t kMsgWindowed = platform::FourCC("WinK");
     static constexpr uint32_t kMsgEndOfGame = platform::FourCC("cEnd");
+    static constexpr uint32_t kMsgNewGame = platform::FourCC("nGam");
 
     CApplication();
     ~CApplication() override;
@@ -31,6 +32,8 @@ public:
     void run();
     // Hands the game's result to the add-on "zorpwack_end", or shows the end alert.
     void callEndAddOn(int32_t zorps, int32_t shots);
+    // Starts a new game: at once after the end of one, after a question during one.
+    void newGame();
 
     // The window's menu bar takes the menu over through this; until then the
     // application owns it, so a start-up that fails before the window leaks nothing.
@@ -49,6 +52,7 @@ protected:
 private:
     bool findAddOnDir();
     bool buildMenu();
+    void restartEngine();
 
     bool mMenuInBar = false;
 };

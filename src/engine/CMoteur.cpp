@@ -88,6 +88,7 @@ double fleeHeading(const STortue& t, int32_t x, int32_t y)
 
 CMoteur::CMoteur()
     : mRunning(true),
+      mQuietEnd(false),
       mPhase(0),
       mWalkSprite{2, 8, 6, 4},
       mTortues(nullptr),
@@ -110,6 +111,7 @@ CMoteur::CMoteur()
       mRemaining(kNbTortues),
       mShots(0),
       mScoreDirty(false),
+      mOver(false),
       mLastActivity(0),
       mIdleDelay(10),
       mFrameSem(-1)
@@ -166,6 +168,19 @@ bool CMoteur::createTortues()
         t.corpse = 0;
     }
     return true;
+}
+
+bool CMoteur::newGame()
+{
+    mRemaining = kNbTortues;
+    mShots = 0;
+    // The panel still shows the last game's numbers: show the fresh ones at once.
+    mScoreDirty = true;
+    mPhase = 0;
+    mOver.store(false);
+    mQuietEnd.store(false);
+    mRunning.store(true);
+    return createTortues();
 }
 
 void CMoteur::threadEntryPoint()
@@ -279,6 +294,7 @@ bool CMoteur::gameOver()
 {
     if (mRemaining != 0)
         return false;
+    mOver.store(true);
     platform::Message message(kEndOfGame);
     message.AddInt32("zorp", int32_t(kNbTortues));
     message.AddInt32("shoot", static_cast<int32_t>(mShots));
@@ -289,10 +305,14 @@ bool CMoteur::gameOver()
 
 void CMoteur::closeLoop()
 {
-    if (mSoundOk) {
-        playSound(kSoundOut);
-        platform::snooze(kClosingPause);
-    }
+    if (!mSoundOk || mQuietEnd.load())
+        return;
+    playSound(kSoundOut);
+    // Quitting waits the pause out; a new game cuts it short.
+    const platform::bigtime_t end = platform::system_time() + kClosingPause;
+    for (platform::bigtime_t left = kClosingPause; left > 0 && !mQuietEnd.load();
+         left = end - platform::system_time())
+        platform::snooze(std::min(left, kFramePeriod));
 }
 
 void CMoteur::oneFrame()

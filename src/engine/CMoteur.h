@@ -30,9 +30,17 @@ public:
     void keyDown(uint32_t key);
     // Application thread.
     void redrawArme();
+    // A fresh game: 200 new zorps, both counters and the slot as at start-up.
+    // Only while no engine thread runs; false when the zorps can't be made.
+    bool newGame();
+    // True once the last zorp of the game is dead.
+    bool isOver() const { return mOver.load(); }
 
     // Cleared by the application to stop the engine.
     std::atomic<bool> mRunning;
+    // Set with mRunning cleared to stop for a new game: no closing sound or
+    // pause, and a closing pause under way is cut short.
+    std::atomic<bool> mQuietEnd;
 
 protected:
     void boucleMoteur();
@@ -86,6 +94,7 @@ protected:
     uint32_t mRemaining;
     uint32_t mShots;
     bool mScoreDirty;
+    std::atomic<bool> mOver;
 
     // The idle timer: last activity and the delay, in whole seconds, before an idle sound.
     platform::bigtime_t mLastActivity;

@@ -4,7 +4,7 @@
 
 namespace {
 
-// Numbers the threads of the process; only touched during start-up.
+// Numbers the threads of the process; only touched by the application's thread.
 int32_t gThreadCounter = 0;
 
 }  // namespace

@@ -321,13 +321,29 @@ void CVideo::createFullFond(int32_t full, int32_t fond)
     uint8_t* buffer = new uint8_t[kFullSize];
     d.mImage[0] = buffer;
     d.mImage[1] = buffer;
-    const size_t rowBytes = f.mWidth;
+    tileFond(d, f);
+}
+
+void CVideo::tileFond(SbSprite& full, const SbSprite& fond)
+{
+    const size_t rowBytes = fond.mWidth;
     for (uint32_t y = 0; y < kPlayfieldHeight; ++y) {
-        const uint8_t* row = f.mImage[0] + (y % f.mHeight) * rowBytes;
-        uint8_t* dst = buffer + size_t(y) * kPlayfieldWidth;
+        const uint8_t* row = fond.mImage[0] + (y % fond.mHeight) * rowBytes;
+        uint8_t* dst = full.mImage[0] + size_t(y) * kPlayfieldWidth;
         std::memcpy(dst, row, rowBytes);
         std::memcpy(dst + rowBytes, row, rowBytes);
     }
+}
+
+void CVideo::resetFullFond()
+{
+    if (mFullFondIndex < mNbSprites && mFondIndex < mNbSprites)
+        tileFond(mSprites[mFullFondIndex], mSprites[mFondIndex]);
+}
+
+const uint8_t* CVideo::fullFond() const
+{
+    return mFullFondIndex < mNbSprites ? mSprites[mFullFondIndex].mImage[0] : nullptr;
 }
 
 void CVideo::clearScreen(uint32_t screens)

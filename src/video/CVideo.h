@@ -53,6 +53,11 @@ public:
     void blitSpriteMask(int32_t x, int32_t y, uint32_t sprite, uint32_t screen);
     // Stamps the sprite's visible pixels into the full background for good.
     void blitSpriteFond(int32_t x, int32_t y, uint32_t sprite);
+    // The full background as the ground alone again, without what was stamped
+    // into it; only while no engine thread draws.
+    void resetFullFond();
+    // The full background the playfield is restored from, 1280 x 720 pixels.
+    const uint8_t* fullFond() const;
 
     void setScore(uint16_t zorps, uint16_t shots);
     // Renders the last setScore numbers into the panel's two score boxes.
@@ -104,6 +109,7 @@ protected:
 
 private:
     void releaseSprites();
+    void tileFond(SbSprite& full, const SbSprite& fond);
     bool readFile(const char* name, std::unique_ptr<uint8_t[]>& bytes, int32_t& length);
     const uint8_t* image(const SbSprite& sprite) const;
     void renderNumber(uint16_t value, uint8_t* box);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -103,6 +104,43 @@ INSTANTIATE_TEST_SUITE_P(
                   true, false},
         AddOnCase{"Folder", [](const fs::path& f) { fs::create_directory(f / "zorpwack_end"); }, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A game without the function for add-ons' alerts (as this test program
+// is): the hall of fame still loads, and shows its text on standard output.
+TEST(EndAddOnAlert, FallsBackToStandardOutputWithoutTheGameFunction)
+{
+    char pattern[] = "/tmp/zorpwack-fame-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    fs::create_directory(root / "zorpwack_addon");
+    fs::copy_file(ZW_FAME_ADDON, root / "zorpwack_addon" / "zorpwack_end");
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const std::string saved = data ? data : "";
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+
+    CApplication application;
+    platform::Entry entry;
+    ASSERT_EQ(entry.SetTo((root / "zorpwack_addon").string()), platform::kOk);
+    ASSERT_EQ(application.mAddOnDir.SetTo(entry), platform::kOk);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    application.callEndAddOn(200, 250);
+    std::fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (data)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+
+    EXPECT_NE(out.find(std::string(kEndAlert).substr(0, sizeof kEndAlert - 2) + "\n\nHall of fame\n 1. 250 shots"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(err.find("Zorpwack End"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_regular_file(root / "data" / "zorpwack" / "hall-of-fame"));
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+}
 
 // The end-of-game message as the engine posts it, and as another program
 // might: the shots fill the text's first number, the zorps its second, and
