@@ -6,14 +6,18 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <thread>
 
+#include "app/CApplication.h"
 #include "app/CWinEcran.h"
 #include "app/ZorpwackMain.h"
 #include "platform/Application.h"
+#include "platform/Menu.h"
+#include "platform/MenuItem.h"
 #include "platform/Time.h"
 
 namespace {
@@ -200,13 +204,18 @@ void GameDriver::finalCloseBox()
     push(event, false);
 }
 
-void GameDriver::chooseMenuItem(int index, bool final)
+void GameDriver::chooseMenuItem(const char* label, bool final)
 {
     // The bar's drop-down lays its entries out from y 20: items 19 pixels
-    // high, separators 9; the game's menu has separators at 1, 3 and 6.
+    // high, separators 9.
+    const platform::Menu* menu = gApplication->mMenu;
     int y = 20;
-    for (int i = 0; i < index; ++i)
-        y += (i == 1 || i == 3 || i == 6) ? 9 : 19;
+    for (int32_t i = 0; i < menu->CountItems(); ++i) {
+        const platform::MenuItem* item = menu->ItemAt(i);
+        if (!item->IsSeparator() && std::strcmp(item->Label(), label) == 0)
+            break;
+        y += item->IsSeparator() ? 9 : 19;
+    }
     click(20, 9);  // the "Zorpwack" title; it stays open
     move(40, y + 9);
     if (final)

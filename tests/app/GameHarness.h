@@ -39,8 +39,8 @@ public:
     void finalKey(SDL_Keycode key, uint16_t modifiers = KMOD_NONE);
     void finalCloseBox();
 
-    // Opens the game's menu and chooses its item `index` (separators count).
-    void chooseMenuItem(int index, bool final = false);
+    // Opens the game's menu and chooses the item of that label.
+    void chooseMenuItem(const char* label, bool final = false);
     // Asks the application to quit, when a test gives up half-way.
     void abandon();
 

@@ -74,7 +74,7 @@ TEST_P(Quit, StopsTheEngineBeforeTheWindowCloses)
 INSTANTIATE_TEST_SUITE_P(
     Game, Quit,
     ::testing::Values(
-        QuitCase{"Menu", [](GameDriver& d) { d.chooseMenuItem(7, true); }, false, 2},
+        QuitCase{"Menu", [](GameDriver& d) { d.chooseMenuItem("Quit Zorpwack", true); }, false, 2},
         QuitCase{"CtrlQ", [](GameDriver& d) { d.finalKey(SDLK_q, KMOD_LCTRL); }, false, 2},
         QuitCase{"Escape",
                  [](GameDriver& d) {
@@ -105,7 +105,8 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
         bool marked;
     };
     const Entry expected[] = {
-        {"About Zorpwack\u2026", 0, true, false}, {nullptr, 0, false, false}, {"Grafx by TvK", 'S', true, true},
+        {"About Zorpwack\u2026", 0, true, false}, {"New Game", 'N', true, false},
+        {nullptr, 0, false, false},              {"Grafx by TvK", 'S', true, true},
         {nullptr, 0, false, false},              {"Full Screen", 0, false, false},
         {"Windowed Screen", 0, false, true},     {nullptr, 0, false, false},  {"Quit Zorpwack", 'Q', true, false},
     };
@@ -137,7 +138,7 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
             EXPECT_EQ(item->Target() != nullptr, e.enabled);
         }
 
-        driver.chooseMenuItem(0);
+        driver.chooseMenuItem("About Zorpwack\u2026");
         EXPECT_TRUE(driver.waitForErr("Zorpwack - About box\n"));
 
         // Another program asks for the Marbo pictures: the entry loses its mark.
@@ -152,7 +153,7 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
         driver.pressKey(SDLK_s, KMOD_LCTRL);
         markedByShortcut = waitMarked(true);
         // A disabled entry can't be chosen: the menu stays down until Escape.
-        driver.chooseMenuItem(4);
+        driver.chooseMenuItem("Full Screen");
         driver.pressKey(SDLK_ESCAPE);
         driver.finalKey(SDLK_q, KMOD_LCTRL);
     });

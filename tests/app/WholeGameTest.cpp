@@ -1,8 +1,12 @@
-// A whole game, run in this process and played to its end through synthetic
-// input, then quit.
+// Whole games, run in this process and played to their end through
+// synthetic input: a first one, then a new one from the menu's shortcut,
+// then the quit.
 #include <SDL.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <thread>
@@ -11,24 +15,84 @@
 #include <gtest/gtest.h>
 
 #include "GameHarness.h"
+#include "app/CWinEcran.h"
+#include "video/CVideo.h"
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 namespace {
 
-// ---- a whole game ----
+#ifdef ZW_E2E_WITH_ADDON
+// The hall of fame's alert, through the function the game exports for it.
+const std::regex kResult("Zorpwack End\nAll zorps have been exterminated !\n\nGreat !\n"
+                         "Beside that, it tooks you only (\\d+) shoots\nto kick these damned (\\d+) zorps.\n\n"
+                         "Hey, Joe, you're a true geek !\n\nHall of fame\n");
+#else
+// The game's own end alert.
+const std::regex kResult("Zorpwack End\nAll zorps have been exterminated !\n\nGreat !\n"
+                         "Beside that, it tooks you only (\\d+) shoots\nto kick these damned (\\d+) zorps.\n\n"
+                         "Hey, Joe, you're a true geek !\n");
+#endif
+
+// The full background, read under the window's lock, which orders it
+// after the engine's stamps and the application's new game.
+std::vector<uint8_t> background(GameDriver& d)
+{
+    std::vector<uint8_t> pixels;
+    if (d.window()->Lock()) {
+        const uint8_t* fond = gVideo->fullFond();
+        pixels.assign(fond, fond + CVideo::kPlayfieldWidth * CVideo::kPlayfieldHeight);
+        d.window()->Unlock();
+    }
+    return pixels;
+}
 
 // Explosive charges fired all over the view while it scrolls from corner to
-// corner, until the application has handled the end of the game.
-TEST(WholeGame, EndsWithTheResultHandedOver)
+// corner, until the application has handled the end of game number `game`.
+// Returns the clicks it took, or -1 when the game did not end.
+int playToTheEnd(GameDriver& d, size_t game)
+{
+    d.move(viewX(320), viewY(170));
+    d.typeText("3");  // the explosive
+    d.clickPanelCell(2);
+    // Edges of the view that scroll it, and places to fire at, well inside
+    // the view so that firing there does not scroll it.
+    const int corners[4][2] = {{4, 4}, {636, 4}, {636, 348}, {4, 348}};
+    const int targets[][2] = {{70, 70},  {250, 70},  {430, 70},  {570, 70},  {70, 180}, {250, 180},
+                              {430, 180}, {570, 180}, {70, 285}, {250, 285}, {430, 285}, {570, 285}};
+    const auto deadline = std::chrono::steady_clock::now() + 70s;
+    auto hasEnded = [&] { return countOf(d.err(), "Zorpwack End\n") >= game; };
+    int clicks = 0;
+    size_t target = 0;
+    bool ended = false;
+    for (int corner = 0; !ended && std::chrono::steady_clock::now() < deadline; corner = (corner + 1) % 4) {
+        d.move(viewX(corners[corner][0]), viewY(corners[corner][1]));
+        for (int shot = 0; shot < 60 && !ended; ++shot) {
+            const int* t = targets[target++ % std::size(targets)];
+            d.click(viewX(t[0]), viewY(t[1]));
+            ++clicks;
+            std::this_thread::sleep_for(45ms);  // the engine takes one command per frame
+            if (shot % 10 == 9)
+                ended = hasEnded();
+        }
+        ended = ended || hasEnded();
+    }
+    return ended ? clicks : -1;
+}
+
+TEST(WholeGame, EndsWithTheResultHandedOverThenANewGameToo)
 {
 #ifdef ZW_E2E_WITH_ADDON
-    const std::string endSign = "zorpwack_end_game:";
-#else
-    const std::string endSign = "Zorpwack End\n";
+    char data[] = "/tmp/zorpwack-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(data), nullptr);
+    setenv("XDG_DATA_HOME", data, 1);
 #endif
-    int clicks = 0;
-    bool ended = false;
+    int clicks[2] = {-1, -1};
+    bool asked = false;
+    size_t startsAfterAsking = 0;
+    bool firstLeftCorpses = false;
+    bool secondStartedClean = false;
     GameRun game;
     const int status = game.run(
         [&](GameDriver& d) {
@@ -37,68 +101,74 @@ TEST(WholeGame, EndsWithTheResultHandedOver)
                 d.abandon();
                 return;
             }
+            const std::vector<uint8_t> clean = background(d);
+
+            // During a game, New Game asks first; without a display the
+            // alert answers with its first button, "Cancel".
             d.move(viewX(320), viewY(170));
-            d.typeText("3");  // the explosive
-            d.clickPanelCell(2);
-            // Edges of the view that scroll it, and places to fire at, well
-            // inside the view so that firing there does not scroll it.
-            const int corners[4][2] = {{4, 4}, {636, 4}, {636, 348}, {4, 348}};
-            const int targets[][2] = {{70, 70},  {250, 70},  {430, 70},  {570, 70},  {70, 180}, {250, 180},
-                                      {430, 180}, {570, 180}, {70, 285}, {250, 285}, {430, 285}, {570, 285}};
-            const auto deadline = std::chrono::steady_clock::now() + 70s;
-            size_t target = 0;
-            auto hasEnded = [&] {
-#ifdef ZW_E2E_WITH_ADDON
-                return d.out().find(endSign) != std::string::npos;
-#else
-                return d.err().find(endSign) != std::string::npos;
-#endif
-            };
-            for (int corner = 0; !ended && std::chrono::steady_clock::now() < deadline; corner = (corner + 1) % 4) {
-                d.move(viewX(corners[corner][0]), viewY(corners[corner][1]));
-                for (int shot = 0; shot < 60 && !ended; ++shot) {
-                    const int* t = targets[target++ % std::size(targets)];
-                    d.click(viewX(t[0]), viewY(t[1]));
-                    ++clicks;
-                    std::this_thread::sleep_for(45ms);  // the engine takes one command per frame
-                    if (shot % 10 == 9)
-                        ended = hasEnded();
-                }
-                ended = ended || hasEnded();
+            d.pressKey(SDLK_n, KMOD_LCTRL);
+            asked = d.waitForErr("Zorpwack New Game\nStart a new game? This one will be lost.\n");
+            startsAfterAsking = countOf(d.out(), "CSound::start\n");
+
+            clicks[0] = playToTheEnd(d, 1);
+            if (clicks[0] < 0) {
+                ADD_FAILURE() << "the first game did not end";
+                d.abandon();
+                return;
             }
-            if (!ended) {
-                ADD_FAILURE() << "the game did not end";
+            firstLeftCorpses = background(d) != clean;
+
+            // After the end, a new game at once, its engine thread started as at start-up.
+            d.move(viewX(320), viewY(170));
+            d.pressKey(SDLK_n, KMOD_LCTRL);
+            const auto deadline = std::chrono::steady_clock::now() + 20s;
+            while (countOf(d.out(), "CSound::start\n") < 2 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(20ms);
+            secondStartedClean = background(d) == clean;
+
+            clicks[1] = playToTheEnd(d, 2);
+            if (clicks[1] < 0) {
+                ADD_FAILURE() << "the second game did not end";
                 d.abandon();
                 return;
             }
             d.finalKey(SDLK_q, KMOD_LCTRL);
         },
-        90s);
+        180s);
     EXPECT_EQ(status, 0);
-    ASSERT_TRUE(ended) << game.out;
+    EXPECT_TRUE(asked) << game.err;
+    EXPECT_EQ(startsAfterAsking, 1u) << game.out;
+    EXPECT_TRUE(firstLeftCorpses);
+    EXPECT_TRUE(secondStartedClean);
+    ASSERT_GE(clicks[1], 0) << game.out;
+
+    // Both games' results handed over, in order.
+    std::vector<int> shots;
+    for (auto it = std::sregex_iterator(game.err.begin(), game.err.end(), kResult); it != std::sregex_iterator(); ++it) {
+        EXPECT_EQ((*it)[2].str(), "200");
+        shots.push_back(std::stoi((*it)[1].str()));
+    }
+    ASSERT_EQ(shots.size(), 2u) << game.err;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GE(shots[size_t(i)], 1);
+        EXPECT_LE(shots[size_t(i)], clicks[i]);
+    }
+    // The new game's engine thread started as the first did, with its own name.
+    EXPECT_EQ(countOf(game.out, "CSound::start\n"), 2u) << game.out;
 
 #ifdef ZW_E2E_WITH_ADDON
-    const std::regex result("zorpwack_end_game: (\\d+) zorps exterminated with (\\d+) shots\n");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(game.out, match, result)) << game.out;
-    EXPECT_EQ(match[1].str(), "200");
-    const int shots = std::stoi(match[2].str());
-    EXPECT_EQ(countOf(game.out, "zorpwack_end_game:"), 1u);
-    EXPECT_NE(game.out.find("path for add on : /"), std::string::npos) << game.out;
+    EXPECT_EQ(countOf(game.out, "path for add on : /"), 2u) << game.out;
     EXPECT_NE(game.out.find("/zorpwack_addon/zorpwack_end\n"), std::string::npos) << game.out;
-    EXPECT_EQ(game.err.find("Zorpwack End"), std::string::npos) << game.err;
+    // The second alert ranks both games.
+    const size_t second = game.err.rfind("Hall of fame\n");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_NE(game.err.find(" 2. ", second), std::string::npos) << game.err;
+    EXPECT_TRUE(fs::is_regular_file(fs::path(data) / "zorpwack" / "hall-of-fame"));
+    std::error_code ignored;
+    fs::remove_all(data, ignored);
 #else
-    const std::regex result("Zorpwack End\nAll zorps have been exterminated !\n\nGreat !\n"
-                            "Beside that, it tooks you only (\\d+) shoots\nto kick these damned (\\d+) zorps.\n\n"
-                            "Hey, Joe, you're a true geek !");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(game.err, match, result)) << game.err;
-    EXPECT_EQ(match[2].str(), "200");
-    const int shots = std::stoi(match[1].str());
     EXPECT_EQ(game.out.find("path for add on"), std::string::npos) << game.out;
 #endif
-    EXPECT_GE(shots, 1);
-    EXPECT_LE(shots, clicks);
     // After the end the game quits as usual, its engine thread long gone.
     std::string missing;
     EXPECT_TRUE(inOrder(game.out, quitPass() + quitPass() + std::vector<std::string>{"CWinEcran::~CWinEcran -- destructor\n"},

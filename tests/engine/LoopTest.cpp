@@ -173,6 +173,37 @@ TEST_F(LoopTest, LastDeathPostsOneEndMessageAndNoFurtherFrameRuns)
     EXPECT_EQ(video.scoreShots(), 42);
 }
 
+// A new game after the end: 200 zorps afresh, both counters and the slot
+// back, and the panel showing the fresh counters with the first frame.
+TEST_F(LoopTest, NewGameAfterTheEndStartsAfresh)
+{
+    moteur.keep(1);
+    moteur.place(0, 600, 300, 0, 0);
+    moteur.mShots = 41;
+    post("mFuz", 610, 310);
+    moteur.boucleMoteur();
+    ASSERT_TRUE(posted().has_value());
+    EXPECT_TRUE(moteur.isOver());
+    moteur.mMode = 3;
+    moteur.mRunning = false;
+
+    ASSERT_TRUE(moteur.newGame());
+    EXPECT_FALSE(moteur.isOver());
+    EXPECT_TRUE(moteur.mRunning.load());
+    EXPECT_EQ(moteur.mRemaining, CMoteur::kNbTortues);
+    EXPECT_EQ(moteur.mShots, 0u);
+    ASSERT_EQ(moteur.mNbTortues, CMoteur::kNbTortues);
+    for (uint32_t i = 0; i < moteur.mNbTortues; i++) {
+        EXPECT_EQ(moteur.zorp(i).life, 10) << i;
+        EXPECT_TRUE(moteur.zorp(i).sliding) << i;
+    }
+    moteur.startLoop();
+    EXPECT_EQ(moteur.mMode.load(), 0);
+    EXPECT_TRUE(moteur.frame());
+    EXPECT_EQ(video.scoreZorps(), 200);
+    EXPECT_EQ(video.scoreShots(), 0);
+}
+
 TEST_F(LoopTest, ClearingTheRunFlagStopsTheLoopWithoutAnEndMessage)
 {
     moteur.keep(5);

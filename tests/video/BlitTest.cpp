@@ -176,6 +176,14 @@ TEST_F(BlitTest, StampedCorpsesStayInThePlayfieldAfterEveryRestore)
         EXPECT_EQ(video.at(0, 642, 0), fondPixel(2, 0));
         EXPECT_EQ(video.at(0, 0, 0), fondPixel(0, 0));  // the tile's first copy is untouched
     }
+
+    // A new game: the ground alone again.
+    video.resetFullFond();
+    video.setFrames(kStride0, 721, kStride1, 128, kFill);
+    video.clearScreen(1);
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x)
+            ASSERT_EQ(video.at(0, x, y), fondPixel(x % 640, y % 480)) << x << "," << y;
 }
 
 TEST_F(BlitTest, SecondGraphicsSetFallsBackToTheSheetPicture)
