@@ -110,12 +110,19 @@ protected:
     // output is a pipe, which no file-size limit cuts short.
     Run start(long shots, const std::vector<std::string>& options, const std::string& login, int in = -1)
     {
-        std::vector<std::string> env;
+        std::vector<std::string> env = mEnv;
+        auto set = [&env](const char* variable) {
+            for (const std::string& e : env)
+                if (std::strncmp(variable, e.c_str(), e.find('=') + 1) == 0)
+                    return true;
+            return false;
+        };
+        for (const std::string& e : {"XDG_DATA_HOME=" + mData.string(), "LOGNAME=" + login})
+            if (!set(e.c_str()))
+                env.push_back(e);
         for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && std::strncmp(*e, "LOGNAME=", 8) != 0)
+            if (!set(*e))
                 env.emplace_back(*e);
-        env.push_back("XDG_DATA_HOME=" + mData.string());
-        env.push_back("LOGNAME=" + login);
         std::vector<std::string> args = {ZW_FAME_ENDER, ZW_ADDON_FOLDER, "200", std::to_string(shots)};
         args.insert(args.end(), options.begin(), options.end());
 
@@ -181,6 +188,7 @@ protected:
     }
 
     fs::path mRoot;
+    std::vector<std::string> mEnv;  // set for the games, over the test's own
     fs::path mData;
     fs::path mFolder;
     fs::path mFile;
@@ -228,6 +236,14 @@ TEST_F(HallOfFame, FirstGameRankingTiesAndTheEleventhPushedOut)
     EXPECT_EQ(table[9].shots, 450);
     for (const Record& r : table)
         EXPECT_NE(r.name, "p11");
+}
+
+TEST_F(HallOfFame, ARelativeDataHomeGivesWayToTheHomeFolder)
+{
+    mEnv = {"XDG_DATA_HOME=relative/data", "HOME=" + (mRoot / "home").string()};
+    EXPECT_THAT(end(300).alert, HasSubstr("This game is number 1 in"));
+    EXPECT_EQ(records(readFile(mRoot / "home/.local/share/zorpwack/hall-of-fame")).size(), 1u);
+    EXPECT_FALSE(fs::exists(mData));
 }
 
 TEST_F(HallOfFame, NamesAndNumbersCannotBreakTheFormat)
