@@ -30,7 +30,8 @@ struct AddOnCase {
 
 void PrintTo(const AddOnCase& c, std::ostream* os) { *os << c.name; }
 
-class EndAddOn : public testing::TestWithParam<AddOnCase> {
+// A scratch folder with an empty add-on folder in it.
+class AddOnFolder : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -45,26 +46,34 @@ protected:
         fs::remove_all(mRoot, ignored);
     }
 
+    // Ends a game of 200 zorps in 250 shots; what it wrote on standard output and error.
+    void endGame(std::string& out, std::string& err)
+    {
+        CApplication application;
+        platform::Entry entry;
+        ASSERT_EQ(entry.SetTo((mRoot / "zorpwack_addon").string()), platform::kOk);
+        ASSERT_EQ(application.mAddOnDir.SetTo(entry), platform::kOk);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        application.callEndAddOn(200, 250);
+        std::fflush(stdout);
+        out = testing::internal::GetCapturedStdout();
+        err = testing::internal::GetCapturedStderr();
+    }
+
     fs::path mRoot;
 };
+
+class EndAddOn : public AddOnFolder, public testing::WithParamInterface<AddOnCase> {};
 
 TEST_P(EndAddOn, CallsAUsableAddOnOrShowsTheEndAlert)
 {
     const AddOnCase& c = GetParam();
     const fs::path folder = mRoot / "zorpwack_addon";
     c.install(folder);
-
-    CApplication application;
-    platform::Entry entry;
-    ASSERT_EQ(entry.SetTo(folder.string()), platform::kOk);
-    ASSERT_EQ(application.mAddOnDir.SetTo(entry), platform::kOk);
-
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    application.callEndAddOn(200, 250);
-    std::fflush(stdout);
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
+    std::string out;
+    std::string err;
+    endGame(out, err);
 
     const std::string pathLine = "path for add on : " + (folder / "zorpwack_end").string() + "\n";
     EXPECT_EQ(out.find(pathLine) != std::string::npos, c.pathLine) << out;
@@ -107,27 +116,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A game without the function for add-ons' alerts (as this test program
 // is): the hall of fame still loads, and shows its text on standard output.
-TEST(EndAddOnAlert, FallsBackToStandardOutputWithoutTheGameFunction)
+TEST_F(AddOnFolder, HallOfFameFallsBackToStandardOutputWithoutTheGameFunction)
 {
-    char pattern[] = "/tmp/zorpwack-fame-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path root = pattern;
-    fs::create_directory(root / "zorpwack_addon");
-    fs::copy_file(ZW_FAME_ADDON, root / "zorpwack_addon" / "zorpwack_end");
+    fs::copy_file(ZW_FAME_ADDON, mRoot / "zorpwack_addon" / "zorpwack_end");
     const char* data = std::getenv("XDG_DATA_HOME");
     const std::string saved = data ? data : "";
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-
-    CApplication application;
-    platform::Entry entry;
-    ASSERT_EQ(entry.SetTo((root / "zorpwack_addon").string()), platform::kOk);
-    ASSERT_EQ(application.mAddOnDir.SetTo(entry), platform::kOk);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    application.callEndAddOn(200, 250);
-    std::fflush(stdout);
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
+    setenv("XDG_DATA_HOME", (mRoot / "data").c_str(), 1);
+    std::string out;
+    std::string err;
+    endGame(out, err);
     if (data)
         setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
@@ -137,9 +134,7 @@ TEST(EndAddOnAlert, FallsBackToStandardOutputWithoutTheGameFunction)
               std::string::npos)
         << out;
     EXPECT_EQ(err.find("Zorpwack End"), std::string::npos) << err;
-    EXPECT_TRUE(fs::is_regular_file(root / "data" / "zorpwack" / "hall-of-fame"));
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    EXPECT_TRUE(fs::is_regular_file(mRoot / "data" / "zorpwack" / "hall-of-fame"));
 }
 
 // The end-of-game message as the engine posts it, and as another program
