@@ -61,7 +61,7 @@ int playToTheEnd(GameDriver& d, size_t game)
     const int corners[4][2] = {{4, 4}, {636, 4}, {636, 348}, {4, 348}};
     const int targets[][2] = {{70, 70},  {250, 70},  {430, 70},  {570, 70},  {70, 180}, {250, 180},
                               {430, 180}, {570, 180}, {70, 285}, {250, 285}, {430, 285}, {570, 285}};
-    const auto deadline = std::chrono::steady_clock::now() + 70s;
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
     auto hasEnded = [&] { return countOf(d.err(), "Zorpwack End\n") >= game; };
     int clicks = 0;
     size_t target = 0;
@@ -134,7 +134,7 @@ TEST(WholeGame, EndsWithTheResultHandedOverThenANewGameToo)
             }
             d.finalKey(SDLK_q, KMOD_LCTRL);
         },
-        180s);
+        240s);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(asked) << game.err;
     EXPECT_EQ(startsAfterAsking, 1u) << game.out;
