@@ -8,11 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,24 +55,44 @@ struct Record {
     std::string name;
 };
 
+bool allDigits(const std::string& text)
+{
+    return !text.empty() && text.size() <= 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// One line of the format: shots, 200 zorps, a UTC time, a name without control bytes.
+bool parseLine(const std::string& line, Record& record)
+{
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');)
+        fields.push_back(field);
+    if (fields.size() != 4 || !allDigits(fields[0]) || fields[1] != "200" || fields[2].size() != 20 ||
+        fields[2][4] != '-' || fields[2][10] != 'T' || fields[2][19] != 'Z' || fields[3].empty() ||
+        fields[3].size() > 32 ||
+        std::any_of(fields[3].begin(), fields[3].end(), [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; }))
+        return false;
+    record = {std::stol(fields[0]), fields[3]};
+    return true;
+}
+
 // The records of a file in the format, or nothing (and a failure) when it is not.
 std::vector<Record> records(const std::string& file)
 {
-    static const std::regex line("(\\d+)\\t200\\t\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\\t([^\\t\\n\\x01-\\x1f]{1,32})\\n");
-    std::vector<Record> result;
-    if (file.rfind(kHeader, 0) != 0) {
-        ADD_FAILURE() << "no header in\n" << file;
+    if (file.rfind(kHeader, 0) != 0 || file.back() != '\n') {
+        ADD_FAILURE() << "not a hall of fame:\n" << file;
         return {};
     }
-    std::string rest = file.substr(kHeader.size());
-    std::smatch match;
-    while (!rest.empty()) {
-        if (!std::regex_search(rest, match, line, std::regex_constants::match_continuous)) {
-            ADD_FAILURE() << "bad line in\n" << file;
+    std::vector<Record> result;
+    std::istringstream in(file.substr(kHeader.size()));
+    for (std::string line; std::getline(in, line);) {
+        Record record;
+        if (!parseLine(line, record)) {
+            ADD_FAILURE() << "bad line " << line << " in\n" << file;
             return {};
         }
-        result.push_back({std::stol(match[1].str()), match[2].str()});
-        rest = match.suffix();
+        result.push_back(record);
     }
     return result;
 }
