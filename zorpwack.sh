@@ -13,7 +13,7 @@ jobs=$(nproc)
 packages=(
   build-essential cmake pkg-config ccache
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
-  libgif-dev libstb-dev
+  libgif-dev libstb-dev libpng-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
 )
