@@ -56,8 +56,11 @@ void QuitSignals::watch()
     int received = 0;
     for (;;) {
         pollfd fds[2] = {{mSignalFd, POLLIN, 0}, {mStopFd, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0)
-            continue;  // EINTR
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;  // the signals stay blocked: a quit by the menu still works
+        }
         if (fds[1].revents != 0)
             return;
         signalfd_siginfo info;
