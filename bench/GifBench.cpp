@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
@@ -130,7 +131,7 @@ void zorpwack(benchmark::State& state, size_t index)
         if (!reader.decoder(picture.file.data(), int32_t(picture.file.size()), pixels, size, palette))
             state.SkipWithError("decoding failed");
         benchmark::DoNotOptimize(pixels);
-        delete[] pixels;
+        std::free(pixels);
     }
     setRate(state, picture);
 }
