@@ -16,6 +16,7 @@ packages=(
   libgif-dev libstb-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
+  hyperfine
 )
 
 install_missing() {
@@ -64,6 +65,7 @@ case "${1:-}" in
     install_missing
     build build
     for b in "$here"/build/bin/*_bench; do "$b"; done
+    "$here/bench/gifdump-vs-giflib.sh" "$here/build"
     ;;
   *)
     echo "usage: $0 play|test|bench" >&2

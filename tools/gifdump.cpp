@@ -32,9 +32,10 @@ public:
     int32_t height() const { return mImageHeight; }
 };
 
-// The whole file in one buffer, read in one go; false when it can't be read
-// or is too large for the decoder.
-bool readWhole(const char* path, std::vector<unsigned char>& bytes)
+// The whole file in one buffer, read in one go (the buffer is not cleared
+// first: the read fills it); false when it can't be read or is too large
+// for the decoder.
+bool readWhole(const char* path, std::unique_ptr<unsigned char[]>& bytes, int32_t& length)
 {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -42,10 +43,11 @@ bool readWhole(const char* path, std::vector<unsigned char>& bytes)
     struct stat st;
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= INT32_MAX;
     if (ok) {
-        bytes.resize(size_t(st.st_size));
+        length = int32_t(st.st_size);
+        bytes = std::make_unique_for_overwrite<unsigned char[]>(size_t(length));
         size_t done = 0;
-        while (ok && done < bytes.size()) {
-            const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+        while (ok && done < size_t(length)) {
+            const ssize_t n = read(fd, bytes.get() + done, size_t(length) - done);
             if (n < 0 && errno == EINTR)
                 continue;
             ok = n > 0;
@@ -71,8 +73,9 @@ int main(int argc, char** argv)
     if (paths.size() != 2)
         return usage();
 
-    std::vector<unsigned char> file;
-    if (!readWhole(paths[0].c_str(), file)) {
+    std::unique_ptr<unsigned char[]> file;
+    int32_t length = 0;
+    if (!readWhole(paths[0].c_str(), file, length)) {
         std::fprintf(stderr, "gifdump: cannot read %s\n", paths[0].c_str());
         return 1;
     }
@@ -81,7 +84,7 @@ int main(int argc, char** argv)
     unsigned char* decoded = nullptr;
     int32_t size = 0;
     SizedReader reader;
-    if (!reader.decoder(file.data(), int32_t(file.size()), decoded, size, screen ? nullptr : palette)) {
+    if (!reader.decoder(file.get(), length, decoded, size, screen ? nullptr : palette)) {
         std::fprintf(stderr, "gifdump: cannot decode %s\n", paths[0].c_str());
         return 1;
     }
