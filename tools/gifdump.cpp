@@ -2,6 +2,7 @@
 // Decodes the first image of a GIF and writes its pixel values as a binary
 // PGM: the file's colour indices, or with --screen the screen colour map's.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,31 +33,56 @@ public:
     int32_t height() const { return mImageHeight; }
 };
 
-// The whole file in one buffer, read in one go (the buffer is not cleared
-// first: the read fills it); false when it can't be read or is too large
-// for the decoder.
-bool readWhole(const char* path, std::unique_ptr<unsigned char[]>& bytes, int32_t& length)
-{
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= INT32_MAX;
-    if (ok) {
-        length = int32_t(st.st_size);
-        bytes = std::make_unique_for_overwrite<unsigned char[]>(size_t(length));
+// The whole input file, read in one go into one buffer. The buffer's pages
+// are mapped all at once up front: faulting them in one by one during the
+// read costs more than the decoding.
+class InputFile {
+public:
+    InputFile() = default;
+    ~InputFile()
+    {
+        if (mBytes)
+            munmap(mBytes, size_t(mLength));
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // False when the file can't be read or is too large for the decoder.
+    bool read(const char* path)
+    {
+        const int fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat st;
+        bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= INT32_MAX;
+        if (ok && st.st_size > 0) {
+            void* bytes = mmap(nullptr, size_t(st.st_size), PROT_READ | PROT_WRITE,
+                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+            ok = bytes != MAP_FAILED;
+            if (ok) {
+                mBytes = static_cast<unsigned char*>(bytes);
+                mLength = int32_t(st.st_size);
+            }
+        }
         size_t done = 0;
-        while (ok && done < size_t(length)) {
-            const ssize_t n = read(fd, bytes.get() + done, size_t(length) - done);
+        while (ok && done < size_t(mLength)) {
+            const ssize_t n = ::read(fd, mBytes + done, size_t(mLength) - done);
             if (n < 0 && errno == EINTR)
                 continue;
             ok = n > 0;
             done += ok ? size_t(n) : 0;
         }
+        close(fd);
+        return ok;
     }
-    close(fd);
-    return ok;
-}
+
+    const unsigned char* bytes() const { return mBytes; }
+    int32_t length() const { return mLength; }
+
+private:
+    unsigned char* mBytes = nullptr;
+    int32_t mLength = 0;
+};
 
 }  // namespace
 
@@ -73,9 +99,8 @@ int main(int argc, char** argv)
     if (paths.size() != 2)
         return usage();
 
-    std::unique_ptr<unsigned char[]> file;
-    int32_t length = 0;
-    if (!readWhole(paths[0].c_str(), file, length)) {
+    InputFile file;
+    if (!file.read(paths[0].c_str())) {
         std::fprintf(stderr, "gifdump: cannot read %s\n", paths[0].c_str());
         return 1;
     }
@@ -84,7 +109,7 @@ int main(int argc, char** argv)
     unsigned char* decoded = nullptr;
     int32_t size = 0;
     SizedReader reader;
-    if (!reader.decoder(file.get(), length, decoded, size, screen ? nullptr : palette)) {
+    if (!reader.decoder(file.bytes(), file.length(), decoded, size, screen ? nullptr : palette)) {
         std::fprintf(stderr, "gifdump: cannot decode %s\n", paths[0].c_str());
         return 1;
     }

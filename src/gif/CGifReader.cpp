@@ -292,10 +292,11 @@ void CGifReader::CalcCmap()
     // mode, black in screen mode.
     for (int32_t i = 0; i < 256; ++i)
         mCmap[i] = mRawIndices ? uint8_t(i) : 0;
-    if (mActiveCmap) {
+    // Raw mode never needs the screen's map, whose first use builds its tables.
+    if (mActiveCmap && !mRawIndices) {
         const platform::ColorMap& screen = platform::ColorMap::screen();
         for (int32_t i = 0; i < count; ++i)
-            mCmap[i] = mRawIndices ? uint8_t(i) : screen.indexForColor(mActiveCmap[i]);
+            mCmap[i] = screen.indexForColor(mActiveCmap[i]);
     }
     if (mHasTransparent)
         mCmap[mTransparentIndex] = platform::kTransparent8Bit;
