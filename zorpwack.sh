@@ -20,6 +20,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   libpng-dev dpkg-dev file desktop-file-utils appstream lintian
+  hyperfine
 )
 
 install_missing() {
@@ -68,6 +69,7 @@ case "${1:-}" in
     install_missing
     build build
     for b in "$here"/build/bin/*_bench; do "$b"; done
+    "$here/bench/gifdump-vs-giflib.sh" "$here/build"
     ;;
   package)
     install_missing

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
@@ -130,7 +131,7 @@ void zorpwack(benchmark::State& state, size_t index)
         if (!reader.decoder(picture.file.data(), int32_t(picture.file.size()), pixels, size, palette))
             state.SkipWithError("decoding failed");
         benchmark::DoNotOptimize(pixels);
-        delete[] pixels;
+        std::free(pixels);
     }
     setRate(state, picture);
 }
@@ -212,6 +213,15 @@ private:
 
 int main(int argc, char** argv)
 {
+    // gifdump-vs-giflib.sh times whole processes on the photo.
+    if (argc == 3 && std::strcmp(argv[1], "--save-photo") == 0) {
+        const auto photo = std::find_if(pictures().begin(), pictures().end(),
+                                        [](const Picture& p) { return std::strcmp(p.name, "photo_4000x3000") == 0; });
+        const Bytes& file = photo->file;
+        std::FILE* out = std::fopen(argv[2], "wb");
+        const bool saved = out && std::fwrite(file.data(), 1, file.size(), out) == file.size();
+        return out && std::fclose(out) == 0 && saved ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     for (size_t i = 0; i < pictures().size(); ++i) {
         const std::string name = pictures()[i].name;

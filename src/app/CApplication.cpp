@@ -8,7 +8,6 @@
 #include "platform/AddOn.h"
 #include "platform/Alert.h"
 #include "platform/Entry.h"
-#include "platform/File.h"
 #include "platform/Menu.h"
 #include "platform/MenuItem.h"
 #include "thread/CThread.h"
@@ -48,7 +47,13 @@ CApplication::CApplication() : platform::Application(kSignature) {}
 CApplication::~CApplication()
 {
     printf("CApplication::~CApplication -- destructor\n");
-    // A window that a failed start-up left on screen goes first, so that its
+    // When an exception has left the message loop during a game, the engine
+    // still runs: it stops and ends before the windows it draws into go.
+    if (gMoteur)
+        gMoteur->mRunning = false;
+    if (gThreadMoteur)
+        gThreadMoteur->waitForEnd();
+    // A window that a failed start-up left on screen goes next, so that its
     // thread never delivers input to an engine that is being deleted.
     CloseWindows();
     delete gThreadMoteur;
@@ -218,12 +223,9 @@ void CApplication::callEndAddOn(int32_t zorps, int32_t shots)
             throw AddOnFailure();
         printf("path for add on : %s\n", entry.Path().c_str());
 
-        // Only a regular file of the folder itself is loaded: a link could
-        // make the game run code from anywhere.
-        platform::File file;
-        if (file.SetTo(entry) != platform::kOk)
-            throw AddOnFailure();
-        const platform::image_id image = platform::load_add_on(entry.Path().c_str());
+        // Found in the folder itself; a link there is followed, as loading by
+        // path does, and the file checked is the one loaded.
+        const platform::image_id image = platform::load_add_on(entry);
         if (image < 0)
             throw AddOnFailure();
 

@@ -455,8 +455,10 @@ void CMoteur::changementArme(int32_t slot)
         mMode.store(3, kRelaxed);
         mRouleauX = mScrollX;
         mRouleauY = 720;
+        // The window stores the pointer's fields one by one: a pointer that
+        // has just left the view may still read as in it, over the menu bar.
         if (mMouseTransit.load(kRelaxed) == 1)
-            mRouleauY = mMouseY.load(kRelaxed);
+            mRouleauY = std::max(mMouseY.load(kRelaxed), 0);
         if (mRouleauY > 656)
             mRouleauY = mScrollY + rnd(288);
         if (mRouleauY > 64)
@@ -467,7 +469,7 @@ void CMoteur::changementArme(int32_t slot)
         mMarkerX = mScrollX;
         mMarkerY = 0;
         if (mMouseTransit.load(kRelaxed) == 1)
-            mMarkerX = mMouseX.load(kRelaxed);
+            mMarkerX = std::max(mMouseX.load(kRelaxed), 0);  // likewise, beside the field
         if (mMouseY.load(kRelaxed) > 656 || mMarkerX > 1216)
             mMarkerX = mScrollX + rnd(576);
         break;

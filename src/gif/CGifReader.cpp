@@ -1,9 +1,11 @@
 #include "gif/CGifReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -19,7 +21,29 @@ constexpr int32_t kMaxCodeSize = 12;
 
 int32_t readLe16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 
+std::atomic<int64_t> gPixelLimit{CGifReader::kDefaultPixelLimit};
+
+using Result = CGifReader::Result;
+
 }  // namespace
+
+void CGifReader::setPixelLimit(int64_t pixels) { gPixelLimit.store(pixels, std::memory_order_relaxed); }
+
+int64_t CGifReader::pixelLimit() { return gPixelLimit.load(std::memory_order_relaxed); }
+
+const char* CGifReader::resultText(Result code)
+{
+    switch (code) {
+    case Result::kOk:
+    case Result::kEndOfData: return nullptr;
+    case Result::kNotGif: return "Not a GIF";
+    case Result::kStructError: return "GIF Struct Error";
+    case Result::kEndOfFile: return "GIF End Of File";
+    case Result::kStackOverflow: return "GIF Stack Overflow";
+    case Result::kDecodingError: return "GIF Decoding Error";
+    }
+    return "GIF Unknown Error";
+}
 
 CGifReader::CGifReader()
     : mData(nullptr),
@@ -84,10 +108,11 @@ bool CGifReader::decoder(const unsigned char* data, int32_t length, unsigned cha
 
     // Up to 65535 x 65535: the count may not fit the 32-bit size.
     const int64_t count = int64_t(mImageWidth) * mImageHeight;
-    if (count > INT32_MAX)
+    if (count > INT32_MAX || count > pixelLimit())
         return false;
     // The caller sees `size` bytes; the slack takes the copies' overrun.
-    mPixels = new (std::nothrow) unsigned char[count + kSlack];
+    // Zeroed by the allocator, so that rows never reached cost nothing.
+    mPixels = static_cast<unsigned char*>(std::calloc(size_t(count) + kSlack, 1));
     if (!mPixels)
         return false;
     mPixelsSize = int32_t(count);
@@ -95,7 +120,7 @@ bool CGifReader::decoder(const unsigned char* data, int32_t length, unsigned cha
     if (mInterlaced) {
         mLine = new (std::nothrow) unsigned char[mLineLength];
         if (!mLine) {
-            delete[] mPixels;
+            std::free(mPixels);
             mPixels = nullptr;
             return false;
         }
@@ -136,60 +161,60 @@ int32_t CGifReader::Read(const unsigned char** out, int32_t n)
 
 bool CGifReader::Take(int32_t n) { return Read(&mCursor, n) == n; }
 
-int32_t CGifReader::OpenScreen()
+Result CGifReader::OpenScreen()
 {
     if (mScreenRead)
-        return kOk;
+        return Result::kOk;
 
     // The leading "G" may be missing.
     unsigned char signature[5];
     if (!Take(1))
-        return kEndOfData;
+        return Result::kEndOfData;
     if (mCursor[0] == 'G' && !Take(1))
-        return kEndOfData;
+        return Result::kEndOfData;
     signature[0] = mCursor[0];
     if (!Take(4))
-        return kEndOfData;
+        return Result::kEndOfData;
     std::memcpy(signature + 1, mCursor, 4);
     if (std::memcmp(signature, "IF87a", 5) != 0 && std::memcmp(signature, "IF89a", 5) != 0)
-        return kNotGif;
+        return Result::kNotGif;
 
     if (!Take(7))
-        return kEndOfData;
+        return Result::kEndOfData;
     const unsigned char flags = mCursor[4];
     if (mCursor[6] != 0)
-        return kStructError;
+        return Result::kStructError;
 
     if (flags & 0x80) {
         mHasGlobalCmap = true;
         mGlobalCount = int16_t(2 << (flags & 7));
         mGlobalCmap = new platform::rgb_color[256];
-        if (const int32_t result = LoadColormap(mGlobalCmap, mGlobalCount))
+        if (const Result result = LoadColormap(mGlobalCmap, mGlobalCount); result != Result::kOk)
             return result;
     } else {
         mGlobalCount = 0;
     }
     mScreenRead = true;
-    return kOk;
+    return Result::kOk;
 }
 
-int32_t CGifReader::OpenImage()
+Result CGifReader::OpenImage()
 {
     if (!Take(1))
-        return kEndOfData;
+        return Result::kEndOfData;
     while (mCursor[0] == '!') {
-        if (const int32_t result = SautExtension())
+        if (const Result result = SautExtension(); result != Result::kOk)
             return result;
         if (!Take(1))
-            return kEndOfData;
+            return Result::kEndOfData;
     }
     if (mCursor[0] == ';')
-        return kEndOfFile;
+        return Result::kEndOfFile;
     if (mCursor[0] != ',')
-        return kStructError;
+        return Result::kStructError;
 
     if (!Take(9))
-        return kEndOfData;
+        return Result::kEndOfData;
     mImageWidth = readLe16(mCursor + 4);
     mImageHeight = readLe16(mCursor + 6);
     const unsigned char flags = mCursor[8];
@@ -200,62 +225,62 @@ int32_t CGifReader::OpenImage()
         mLocalCount = int16_t(2 << (flags & 7));
         if (!mLocalCmap)
             mLocalCmap = new platform::rgb_color[256];
-        if (const int32_t result = LoadColormap(mLocalCmap, mLocalCount))
+        if (const Result result = LoadColormap(mLocalCmap, mLocalCount); result != Result::kOk)
             return result;
     } else {
         mLocalCount = 0;
     }
 
     if (!Take(1))
-        return kEndOfData;
+        return Result::kEndOfData;
     // Wider roots would not fit the tables nor index the 256-entry colour map.
     mMinCodeSize = mCursor[0];
     if (mMinCodeSize < 2 || mMinCodeSize > 8)
-        return kDecodingError;
+        return Result::kDecodingError;
     StartLzw();
-    return kOk;
+    return Result::kOk;
 }
 
-int32_t CGifReader::LoadColormap(platform::rgb_color* map, int32_t count)
+Result CGifReader::LoadColormap(platform::rgb_color* map, int32_t count)
 {
     if (!Take(3 * count))
-        return kEndOfData;
+        return Result::kEndOfData;
     for (int32_t i = 0; i < count; ++i) {
         map[i].red = mCursor[3 * i];
         map[i].green = mCursor[3 * i + 1];
         map[i].blue = mCursor[3 * i + 2];
     }
-    return kOk;
+    return Result::kOk;
 }
 
-int32_t CGifReader::SautExtension()
+Result CGifReader::SautExtension()
 {
     if (!Take(1))
-        return kEndOfData;
+        return Result::kEndOfData;
     const unsigned char label = mCursor[0];
-    if (ReadDataBlock())
-        return kStructError;
+    if (ReadDataBlock() != Result::kOk)
+        return Result::kStructError;
     // A graphic control block too short to hold the index declares nothing.
     if (label == 0xF9 && mBlockSize >= 4 && (mCursor[0] & 1)) {
         mHasTransparent = true;
         mTransparentIndex = mCursor[3];
     }
     while (mBlockSize > 0) {
-        if (ReadDataBlock())
-            return kStructError;
+        if (ReadDataBlock() != Result::kOk)
+            return Result::kStructError;
     }
-    return kOk;
+    return Result::kOk;
 }
 
-int32_t CGifReader::ReadDataBlock()
+Result CGifReader::ReadDataBlock()
 {
     if (!Take(1))
-        return kEndOfData;
+        return Result::kEndOfData;
     mBlockSize = mCursor[0];
     if (!Take(mBlockSize))
-        return kEndOfData;
+        return Result::kEndOfData;
     mBlockPos = 0;
-    return kOk;
+    return Result::kOk;
 }
 
 void CGifReader::CalcCmap()
@@ -267,31 +292,22 @@ void CGifReader::CalcCmap()
     // mode, black in screen mode.
     for (int32_t i = 0; i < 256; ++i)
         mCmap[i] = mRawIndices ? uint8_t(i) : 0;
-    if (mActiveCmap) {
+    // Raw mode never needs the screen's map, whose first use builds its tables.
+    if (mActiveCmap && !mRawIndices) {
         const platform::ColorMap& screen = platform::ColorMap::screen();
         for (int32_t i = 0; i < count; ++i)
-            mCmap[i] = mRawIndices ? uint8_t(i) : screen.indexForColor(mActiveCmap[i]);
+            mCmap[i] = screen.indexForColor(mActiveCmap[i]);
     }
     if (mHasTransparent)
         mCmap[mTransparentIndex] = platform::kTransparent8Bit;
 }
 
-int32_t CGifReader::NoError(int32_t code)
+int32_t CGifReader::NoError(Result code)
 {
-    if (code == kOk)
+    if (code == Result::kOk)
         return 1;
-    if (code == kEndOfData)
-        return 0;
-    const char* message;
-    switch (code) {
-    case kNotGif: message = "Not a GIF"; break;
-    case kStructError: message = "GIF Struct Error"; break;
-    case kEndOfFile: message = "GIF End Of File"; break;
-    case kStackOverflow: message = "GIF Stack Overflow"; break;
-    case kDecodingError: message = "GIF Decoding Error"; break;
-    default: message = "GIF Unknown Error"; break;
-    }
-    std::printf("CGifReader / error \"%s\" at offset %d\n", message, int(mOffset));
+    if (const char* message = resultText(code))
+        std::printf("CGifReader / error \"%s\" at offset %d\n", message, int(mOffset));
     return 0;
 }
 
@@ -337,7 +353,7 @@ void copyString(unsigned char* to, const unsigned char* from, int32_t length)
 // the data fails. A code's string is copied from where it already stands:
 // an entry is the previous code's string, which was just output, followed
 // by the first pixel output after it.
-int32_t CGifReader::GetPixels(unsigned char* out, int32_t count, int32_t& done)
+Result CGifReader::GetPixels(unsigned char* out, int32_t count, int32_t& done)
 {
     for (int32_t i = 0; i < 256; ++i)
         mRoots[i] = mCmap[i];
@@ -360,19 +376,19 @@ int32_t CGifReader::GetPixels(unsigned char* out, int32_t count, int32_t& done)
     // The previous code's string; none at the start, as after a clear.
     const unsigned char* oldString = nullptr;
     int32_t oldLength = 0;
-    int32_t result = kOk;
+    Result result = Result::kOk;
 
     while (dst < end) {
         // A new sub-block is read only when the code needs its bits, so the
         // offset in messages is where the reading really stands.
         while (bitCount < codeSize) {
             if (blockPos >= blockSize) {
-                if (ReadDataBlock()) {
-                    result = kEndOfData;
+                if (ReadDataBlock() != Result::kOk) {
+                    result = Result::kEndOfData;
                     break;
                 }
                 if (mBlockSize == 0) {
-                    result = kStructError;
+                    result = Result::kStructError;
                     break;
                 }
                 block = mCursor;
@@ -393,7 +409,7 @@ int32_t CGifReader::GetPixels(unsigned char* out, int32_t count, int32_t& done)
                 bitCount += 8;
             }
         }
-        if (result != kOk)
+        if (result != Result::kOk)
             break;
         const int32_t code = int32_t(bits & uint64_t(codeMask));
         bits >>= codeSize;
@@ -414,13 +430,13 @@ int32_t CGifReader::GetPixels(unsigned char* out, int32_t count, int32_t& done)
             oldLength = 0;
             continue;
         } else if (code == endCode) {
-            result = kStructError;
+            result = Result::kStructError;
             break;
         } else if (oldLength == 0) {
             // Right after a clear only a colour makes sense: older entries
             // are stale.
             if (code > clearCode) {
-                result = kDecodingError;
+                result = Result::kDecodingError;
                 break;
             }
             *dst = mRoots[code];
@@ -434,7 +450,7 @@ int32_t CGifReader::GetPixels(unsigned char* out, int32_t count, int32_t& done)
             if (oldLength < room)
                 dst[oldLength] = dst[0];
         } else {
-            result = kDecodingError;
+            result = Result::kDecodingError;
             break;
         }
 
@@ -463,14 +479,33 @@ int32_t CGifReader::GetPixels(unsigned char* out, int32_t count, int32_t& done)
     return result;
 }
 
+// Bytes a stopped decode may have written: the pixels done and what the
+// 16-byte copies put past them. The rows that hold them are the only ones
+// that need clearing; the allocator zeroed the rest.
+int32_t CGifReader::DirtyRows(int32_t done) const
+{
+    const int64_t end = std::min<int64_t>(int64_t(done) + kSlack, mPixelsSize);
+    return int32_t((end + mLineLength - 1) / mLineLength);
+}
+
 void CGifReader::DecodeNonEntrelace()
 {
     int32_t done = 0;
     if (!NoError(GetPixels(mPixels, mPixelsSize, done))) {
-        // The unfinished row and those below it were never complete: clear them.
+        // The unfinished row and those below it were never complete: clear
+        // what was written of them.
         const int32_t from = done / mLineLength * mLineLength;
-        std::memset(mPixels + from, 0, size_t(mPixelsSize - from));
+        const int32_t to = DirtyRows(done) * mLineLength;
+        if (to > from)
+            std::memset(mPixels + from, 0, size_t(to - from));
     }
+}
+
+int32_t CGifReader::PassRows(int pass) const
+{
+    const int32_t start = interlace_start[pass];
+    const int32_t rate = interlace_rate[pass];
+    return start < mImageHeight ? (mImageHeight - start + rate - 1) / rate : 0;
 }
 
 // The stored position of each row of an interlaced image: rows of the first
@@ -483,13 +518,27 @@ int32_t CGifReader::StoredRow(int32_t row) const
         const int32_t rate = interlace_rate[pass];
         if (row >= start && (row - start) % rate == 0)
             return before + (row - start) / rate;
-        before += start < mImageHeight ? (mImageHeight - start + rate - 1) / rate : 0;
+        before += PassRows(pass);
     }
     return -1;  // not reached: every row belongs to one pass
 }
 
+// The row whose pixels stand at stored position `stored`.
+int32_t CGifReader::FinalRow(int32_t stored) const
+{
+    int32_t before = 0;
+    for (int pass = 0; pass < 4; ++pass) {
+        const int32_t rows = PassRows(pass);
+        if (stored < before + rows)
+            return interlace_start[pass] + (stored - before) * interlace_rate[pass];
+        before += rows;
+    }
+    return -1;  // not reached: positions past the image are never asked for
+}
+
 // The image is decoded in stored row order straight into the output; the
-// rows are then moved to their places in cycles, through one spare row.
+// decoded rows are then moved to their places, through one spare row, and
+// only they: a cut image costs what its data holds.
 // Had the data ended early, a row never decoded shows what the row-by-row
 // placing leaves there: each decoded row is copied over the rows below it
 // that its pass leaves to later ones (8 rows in the first pass, then 4, 2
@@ -502,15 +551,35 @@ void CGifReader::DecodeEntrelace()
     const int32_t decodedRows = complete ? mImageHeight : done / mLineLength;
     const size_t width = size_t(mLineLength);
     auto rowAt = [&](int32_t row) { return mPixels + size_t(row) * width; };
+    auto decoded = [&](int32_t row) { return StoredRow(row) < decodedRows; };
 
     uint64_t moved[65536 / 64] = {};
-    for (int32_t first = 0; first < mImageHeight; ++first) {
-        if (moved[first / 64] & (uint64_t(1) << (first % 64)))
+    auto mark = [&](int32_t row) { moved[row / 64] |= uint64_t(1) << (row % 64); };
+    auto isMoved = [&](int32_t row) { return (moved[row / 64] & (uint64_t(1) << (row % 64))) != 0; };
+
+    // Chains that end on a row whose stored position was never decoded:
+    // that row is free, so the chain moves backwards from it.
+    for (int32_t stored = 0; stored < decodedRows; ++stored) {
+        int32_t row = FinalRow(stored);
+        if (row < decodedRows)
+            continue;
+        for (;;) {
+            const int32_t from = StoredRow(row);
+            std::memcpy(rowAt(row), rowAt(from), width);
+            mark(row);
+            if (!decoded(from))
+                break;
+            row = from;
+        }
+    }
+    // What is left are cycles among the decoded positions.
+    for (int32_t first = 0; first < decodedRows; ++first) {
+        if (isMoved(first) || !decoded(first))
             continue;
         std::memcpy(mLine, rowAt(first), width);
         int32_t row = first;
         for (;;) {
-            moved[row / 64] |= uint64_t(1) << (row % 64);
+            mark(row);
             const int32_t from = StoredRow(row);
             if (from == first) {
                 std::memcpy(rowAt(row), mLine, width);
@@ -523,8 +592,9 @@ void CGifReader::DecodeEntrelace()
     if (complete)
         return;
 
+    const int32_t dirtyRows = DirtyRows(done);
     for (int32_t row = 0; row < mImageHeight; ++row) {
-        if (StoredRow(row) < decodedRows)
+        if (decoded(row))
             continue;
         int32_t source = -1;
         for (int pass = 3; pass >= 0 && source < 0; --pass) {
@@ -534,12 +604,12 @@ void CGifReader::DecodeEntrelace()
             if (row < start)
                 continue;
             const int32_t cover = start + (row - start) / rate * rate;
-            if (row - cover < covered && StoredRow(cover) < decodedRows)
+            if (row - cover < covered && decoded(cover))
                 source = cover;
         }
         if (source >= 0)
             std::memcpy(rowAt(row), rowAt(source), width);
-        else
+        else if (row < dirtyRows)
             std::memset(rowAt(row), 0, width);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/ColorMap.h"
 
@@ -21,21 +22,37 @@ public:
     CGifReader(const CGifReader&) = delete;
     CGifReader& operator=(const CGifReader&) = delete;
 
-    // On success `pixels` receives a new[] buffer of `size` bytes (width x
-    // height) that the caller owns and releases with delete[]. Damaged image
-    // data still succeeds (rows not reached are zero); a bad header, a stream
-    // cut before the image data or an image too large to hold fail.
+    // On success `pixels` receives a malloc'ed buffer of `size` bytes (width
+    // x height) that the caller owns and releases with std::free. Damaged
+    // image data still succeeds (rows not reached are zero); a bad header, a
+    // stream cut before the image data or an image above the pixel limit
+    // fail. Rows the data never reached cost no memory: the buffer comes
+    // zeroed from the allocator and they are never touched.
     bool decoder(const unsigned char* data, int32_t length, unsigned char*& pixels, int32_t& size,
                  unsigned char* palette);
+    // For a std::unique_ptr that owns the decoded pixels.
+    struct FreePixels {
+        void operator()(unsigned char* pixels) const { std::free(pixels); }
+    };
+
+    // The most pixels any reader accepts; larger images are refused the way
+    // an allocation failure is (false, no message). Safe from any thread.
+    static constexpr int64_t kDefaultPixelLimit = int64_t(1) << 26;
+    static void setPixelLimit(int64_t pixels);
+    static int64_t pixelLimit();
 
     // Result codes of the steps.
-    static constexpr int32_t kOk = 0;
-    static constexpr int32_t kEndOfData = 2;
-    static constexpr int32_t kNotGif = 4;
-    static constexpr int32_t kStructError = 8;
-    static constexpr int32_t kEndOfFile = 16;
-    static constexpr int32_t kStackOverflow = 32;
-    static constexpr int32_t kDecodingError = 64;
+    enum class Result : int32_t {
+        kOk = 0,
+        kEndOfData = 2,  // the input ended: silent
+        kNotGif = 4,
+        kStructError = 8,
+        kEndOfFile = 16,
+        kStackOverflow = 32,
+        kDecodingError = 64,
+    };
+    // The message printed for a code; null for the two that print nothing.
+    static const char* resultText(Result code);
 
     // Entries of the string table.
     static constexpr int32_t kTableSize = 4200;
@@ -46,18 +63,21 @@ public:
 protected:
     int32_t Read(const unsigned char** out, int32_t n);
     bool Take(int32_t n);
-    int32_t OpenScreen();
-    int32_t OpenImage();
-    int32_t LoadColormap(platform::rgb_color* map, int32_t count);
-    int32_t SautExtension();
-    int32_t ReadDataBlock();
+    Result OpenScreen();
+    Result OpenImage();
+    Result LoadColormap(platform::rgb_color* map, int32_t count);
+    Result SautExtension();
+    Result ReadDataBlock();
     void CalcCmap();
-    int32_t NoError(int32_t code);
+    int32_t NoError(Result code);
 
     // LZW decoding.
     void StartLzw();
-    int32_t GetPixels(unsigned char* out, int32_t count, int32_t& done);
+    Result GetPixels(unsigned char* out, int32_t count, int32_t& done);
     int32_t StoredRow(int32_t row) const;
+    int32_t FinalRow(int32_t stored) const;
+    int32_t PassRows(int pass) const;
+    int32_t DirtyRows(int32_t done) const;
     void DecodeEntrelace();
     void DecodeNonEntrelace();
 

@@ -1,8 +1,12 @@
 #include "platform/AddOn.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/IdTable.h"
 
@@ -35,6 +39,24 @@ image_id load_add_on(const char* path)
         dlclose(handle);
         return kNoMemory;
     }
+    return id;
+}
+
+image_id load_add_on(const Entry& entry)
+{
+    if (!entry.IsValid())
+        return kBadValue;
+    // Non-blocking, so that a FIFO is refused at once rather than waited on.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    const int fd = entry.mFolderFd ? openat(*entry.mFolderFd, entry.mLeaf.c_str(), flags)
+                                   : open(entry.mPath.c_str(), flags);
+    if (fd < 0)
+        return kNotFound;
+    struct stat st;
+    image_id id = kNotAllowed;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        id = load_add_on(("/proc/self/fd/" + std::to_string(fd)).c_str());
+    close(fd);
     return id;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "platform/Entry.h"
 #include "platform/Status.h"
 
 // Add-on images: shared objects loaded by path at run time.
@@ -10,6 +11,10 @@ using image_id = int32_t;
 
 // `path` must name the file (a bare name is not searched anywhere).
 image_id load_add_on(const char* path);
+// The file an entry names, following it when it is a link, as loading by its
+// path would. The file is opened once, checked to be a regular file, and
+// that very file is loaded, so it cannot be swapped between check and load.
+image_id load_add_on(const Entry& entry);
 status_t get_image_symbol(image_id image, const char* name, void** location);
 status_t unload_add_on(image_id image);
 

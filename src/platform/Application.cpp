@@ -36,10 +36,10 @@ Application* Application::Current()
 
 void Application::PostMessage(const Message& message)
 {
-    {
-        std::lock_guard lock(mMutex);
-        mQueue.push_back(message);
-    }
+    // Signalled under the lock: the loop may take the message, end, and the
+    // application go before a signal sent after the unlock would be done.
+    std::lock_guard lock(mMutex);
+    mQueue.push_back(message);
     mCv.notify_one();
 }
 

@@ -40,10 +40,11 @@ status_t Bitmap::SetBits(const void* data, int32_t length, int32_t offset, color
 {
     if (!IsValid())
         return mStatus;
-    if (!data || length < 0 || offset < 0)
+    // An offset past the memory is refused before any pointer is formed from it.
+    if (!data || length < 0 || offset < 0 || offset > BitsLength())
         return kBadValue;
     const auto* in = static_cast<const uint8_t*>(data);
-    int32_t room = offset < BitsLength() ? BitsLength() - offset : 0;
+    const int32_t room = BitsLength() - offset;
     uint8_t* out = mBits.get() + offset;
     switch (space) {
     case kCmap8:

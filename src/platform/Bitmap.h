@@ -39,7 +39,8 @@ public:
     // Writes `length` bytes of `data`, in colour space `space`, into the
     // bitmap's memory starting `offset` bytes in. RGB triples become the
     // nearest screen colour index, one byte per triple; kCmap8 data is copied.
-    // Whatever would fall outside the memory is left out.
+    // Whatever would fall outside the memory is left out; an offset beyond
+    // the memory's end is kBadValue.
     status_t SetBits(const void* data, int32_t length, int32_t offset, color_space space);
 
 private:

@@ -30,6 +30,7 @@ public:
 private:
     friend class Directory;
     friend class File;
+    friend int32_t load_add_on(const Entry& entry);
 
     std::shared_ptr<int> mFolderFd;  // the folder found in, or null: open by path
     std::string mLeaf;

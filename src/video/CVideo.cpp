@@ -220,7 +220,7 @@ bool CVideo::loadSprite(const char* sheet, const char* /*secondSheet: its slot s
         unsigned char* decoded = nullptr;
         int32_t count = 0;
         bool ok = CGifReader().decoder(bytes.get(), length, decoded, count, mPalette);
-        std::unique_ptr<uint8_t[]> pixels(decoded);
+        std::unique_ptr<uint8_t[], CGifReader::FreePixels> pixels(decoded);
         if (!ok || count < static_cast<int32_t>(kSheetPixels))
             return false;
         mKeyColor = pixels[kKeyColorPosition];

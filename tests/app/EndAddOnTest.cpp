@@ -2,6 +2,7 @@
 // the end alert (on standard error without a display) when it can't be used.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -104,13 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
         AddOnCase{"EmptyFile",
                   [](const fs::path& f) { std::fclose(std::fopen((f / "zorpwack_end").c_str(), "w")); }, true,
                   false},
-        // A link could load code from anywhere: refused even to a good add-on.
+        // A link in the folder is followed, as loading by path always did.
         AddOnCase{"LinkToTheSample",
                   [](const fs::path& f) {
                       copyAddOn(ZW_SAMPLE_ADDON, f.parent_path() / "elsewhere");
                       fs::create_symlink(f.parent_path() / "elsewhere", f / "zorpwack_end");
                   },
+                  true, true},
+        AddOnCase{"DanglingLink",
+                  [](const fs::path& f) { fs::create_symlink(f.parent_path() / "nowhere", f / "zorpwack_end"); },
                   true, false},
+        // Refused at once, not waited on for a writer.
+        AddOnCase{"Fifo", [](const fs::path& f) { ASSERT_EQ(mkfifo((f / "zorpwack_end").c_str(), 0600), 0); }, true,
+                  false},
         AddOnCase{"Folder", [](const fs::path& f) { fs::create_directory(f / "zorpwack_end"); }, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -301,7 +301,7 @@ int GameRun::run(const std::function<void(GameDriver&)>& drive, std::chrono::sec
     driver.mOutPath = outPath;
     driver.mErrPath = errPath;
     std::thread player([&] { drive(driver); });
-    const int status = zorpwackMain();
+    const int status = program ? program() : zorpwackMain();
     player.join();
     {
         std::lock_guard lock(mutex);

@@ -72,6 +72,9 @@ class GameRun {
 public:
     int run(const std::function<void(GameDriver&)>& drive, std::chrono::seconds limit = std::chrono::seconds(90));
 
+    // What plays the part of main: the game's own unless a test needs another.
+    int (*program)() = nullptr;
+
     std::string out;
     std::string err;
 };

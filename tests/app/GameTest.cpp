@@ -2,7 +2,9 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,7 +15,9 @@
 #include "app/CApplication.h"
 #include "app/CViewEcran.h"
 #include "app/CWinEcran.h"
+#include "platform/Application.h"
 #include "platform/Menu.h"
+#include "platform/Message.h"
 #include "platform/MenuItem.h"
 
 using namespace std::chrono_literals;
@@ -93,6 +97,62 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  true, 3}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- an exception out of the message loop ----
+
+constexpr uint32_t kMsgThrow = platform::FourCC("tThr");
+
+// The game's application whose loop throws on one message of the test's own.
+class ThrowingApplication : public CApplication {
+protected:
+    void MessageReceived(platform::Message* message) override
+    {
+        if (message->what == kMsgThrow)
+            throw std::runtime_error("thrown in the message loop");
+        CApplication::MessageReceived(message);
+    }
+};
+
+// As the game's main, with that application.
+int throwingMain()
+{
+    ThrowingApplication application;
+    gApplication = &application;
+    try {
+        if (application.init())
+            application.run();
+    } catch (...) {
+        std::printf("caught\n");
+    }
+    return 0;
+}
+
+// The engine still runs when the exception leaves the loop: the application
+// must stop it before the windows go, then end normally (no hang, and no
+// drawing into freed frames, which the sanitizer build would see).
+TEST(Game, ExceptionLeavingTheLoopMidGameEndsCleanly)
+{
+    GameRun game;
+    game.program = throwingMain;
+    const int status = game.run(
+        [](GameDriver& driver) {
+            if (!driver.waitForGame()) {
+                ADD_FAILURE() << "the game window never came up";
+                driver.abandon();
+                return;
+            }
+            driver.move(viewX(300), viewY(150));
+            platform::Application::Current()->PostMessage(kMsgThrow);
+        },
+        40s);
+    EXPECT_EQ(status, 0);
+    std::string missing;
+    EXPECT_TRUE(inOrder(game.out, {"caught\n", "CApplication::~CApplication -- destructor\n",
+                                   "CWinEcran::~CWinEcran -- destructor\n"},
+                        &missing))
+        << "missing " << missing << " in\n"
+        << game.out;
+}
 
 // ---- the menu ----
 

@@ -248,6 +248,39 @@ TEST_F(WeaponTest, RollerStartsAtARandomHeightWhenThePointerIsNotInTheView)
     }
 }
 
+// The window stores the pointer's fields one by one, so the engine may pair
+// "in the view" with the position of a pointer that has just left it, here
+// over the menu bar or beside the field's left edge. The roller and the
+// marker must still be drawn inside the frame.
+TEST_F(WeaponTest, RollerAndMarkerStayInTheFrameWhenThePointerLeavesBetweenReads)
+{
+    const struct {
+        int32_t slot;
+        int32_t mouseX, mouseY;
+        int32_t x, y;  // where the sprite is drawn
+    } cases[] = {
+        {4, 100, -19, 0, 0},
+        {4, 100, -1, 0, 0},
+        {5, -5, 100, 0, 0},
+        {5, -64, -19, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "slot " << c.slot << " pointer " << c.mouseX << "," << c.mouseY);
+        moteur.keep(0);
+        moteur.setView(0, 0);
+        moteur.mouseMoved(c.mouseX, c.mouseY, 1);
+        moteur.changementArme(c.slot);
+        const int32_t x = c.slot == 4 ? moteur.mRouleauX : moteur.mMarkerX;
+        const int32_t y = c.slot == 4 ? moteur.mRouleauY : moteur.mMarkerY;
+        ASSERT_EQ(x, c.x);
+        ASSERT_EQ(y, c.y);
+        moteur.mouseUp();
+        video.clearScreen(1);
+        moteur.bougeTortues(0);
+        EXPECT_TRUE(video.shows(x, y, c.slot == 4 ? 14 : 16, 64));
+    }
+}
+
 TEST_F(WeaponTest, RollerCrushesOneZorpPerFrameAtEitherPoint)
 {
     // Roller at (100, 200): its crushing points are (132, 232) and (164, 264).

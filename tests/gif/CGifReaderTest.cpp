@@ -287,6 +287,69 @@ TEST(GifStream, PixelCountThatDoesNotFitIsRefusedSilently)
     }
 }
 
+// The limit refuses what lies above it the way a failed allocation does;
+// at the limit, a cut stream still decodes.
+TEST(GifStream, PixelLimitRefusesLargerImagesSilently)
+{
+    struct Restore {
+        ~Restore() { CGifReader::setPixelLimit(CGifReader::kDefaultPixelLimit); }
+    } restore;
+    EXPECT_EQ(CGifReader::pixelLimit(), int64_t(1) << 26);
+
+    const struct {
+        int64_t limit;
+        int width, height;
+        bool ok;
+    } cases[] = {
+        {int64_t(1) << 26, 8193, 8192, false},
+        {int64_t(1) << 26, 40000, 40000, false},
+        {12, 4, 3, true},
+        {12, 4, 4, false},
+        {0, 0, 5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " under " << c.limit);
+        GifWriter w;
+        w.text("GIF89a").screen(1, 1, 4).image(c.width, c.height, true, 0, 2).bytes(subBlocks({0x44, 0x01}));
+        CGifReader::setPixelLimit(std::max<int64_t>(c.limit, 12));
+        const Decoded unlimited = decode(w.out);
+        CGifReader::setPixelLimit(c.limit);
+        const Decoded d = decode(w.out);
+        EXPECT_EQ(d.ok, c.ok);
+        // Below the limit nothing changes; above it, not even a message.
+        EXPECT_EQ(d.pixels, c.ok ? unlimited.pixels : std::vector<uint8_t>{});
+        EXPECT_EQ(d.printed, c.ok ? unlimited.printed : "");
+    }
+}
+
+TEST(GifStream, ResultCodesKeepTheirValuesAndMessages)
+{
+    using Result = CGifReader::Result;
+    const struct {
+        Result code;
+        int32_t value;
+        const char* text;  // null: nothing is printed
+    } cases[] = {
+        {Result::kOk, 0, nullptr},
+        {Result::kEndOfData, 2, nullptr},
+        {Result::kNotGif, 4, "Not a GIF"},
+        {Result::kStructError, 8, "GIF Struct Error"},
+        {Result::kEndOfFile, 16, "GIF End Of File"},
+        {Result::kStackOverflow, 32, "GIF Stack Overflow"},
+        {Result::kDecodingError, 64, "GIF Decoding Error"},
+        {Result(1), 1, "GIF Unknown Error"},
+        {Result(12), 12, "GIF Unknown Error"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(int32_t(c.code), c.value);
+        const char* text = CGifReader::resultText(c.code);
+        if (c.text)
+            EXPECT_STREQ(text, c.text) << c.value;
+        else
+            EXPECT_EQ(text, nullptr) << c.value;
+    }
+}
+
 TEST(GifStream, EmptyImage)
 {
     GifWriter w;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ inline Decoded decode(const Bytes& file, Mode mode = Mode::raw)
     result.printed = testing::internal::GetCapturedStdout();
     if (result.ok) {
         result.pixels.assign(pixels, pixels + size);
-        delete[] pixels;
+        std::free(pixels);
     }
     return result;
 }

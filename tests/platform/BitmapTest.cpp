@@ -69,7 +69,9 @@ TEST(Bitmap, SetBitsNeverWritesPastTheMemory)
     EXPECT_EQ(bitmap.Bits()[5], 0);
     EXPECT_EQ(bitmap.Bits()[6], 215);
     EXPECT_EQ(bitmap.Bits()[7], 215);
-    EXPECT_EQ(bitmap.SetBits(rgb.data(), int32_t(rgb.size()), 100, platform::kRGB24), platform::kOk);
+    EXPECT_EQ(bitmap.SetBits(rgb.data(), int32_t(rgb.size()), 8, platform::kRGB24), platform::kOk);  // nothing left
+    EXPECT_EQ(bitmap.SetBits(rgb.data(), int32_t(rgb.size()), 9, platform::kRGB24), platform::kBadValue);
+    EXPECT_EQ(bitmap.SetBits(rgb.data(), int32_t(rgb.size()), 100, platform::kRGB24), platform::kBadValue);
     EXPECT_EQ(bitmap.SetBits(rgb.data(), 3, -1, platform::kRGB24), platform::kBadValue);
     std::vector<uint8_t> indices(20, 7);
     EXPECT_EQ(bitmap.SetBits(indices.data(), 20, 4, platform::kCmap8), platform::kOk);
