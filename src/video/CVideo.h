@@ -54,6 +54,9 @@ public:
     // Stamps the sprite's visible pixels into the full background for good.
     void blitSpriteFond(int32_t x, int32_t y, uint32_t sprite);
 
+    // A digest of the full playfield background, the stamped corpses included.
+    uint64_t playfieldHash() const;
+
     void setScore(uint16_t zorps, uint16_t shots);
     // Renders the last setScore numbers into the panel's two score boxes.
     void drawScore();
