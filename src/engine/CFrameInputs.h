@@ -28,6 +28,8 @@ public:
     // 2 once a demo frame held impossible values, 1 when the game ended
     // before its demo did, else 0. Read after the engine thread has ended.
     int exitStatus() const { return mExitStatus; }
+    // Frames run so far.
+    uint32_t frames() const { return mFrames; }
 
     // Engine thread.
     uint32_t seed();
