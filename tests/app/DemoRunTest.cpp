@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -41,8 +42,10 @@ void writeFile(const std::string& path, const std::string& bytes)
 // Runs the game with `args`, headless; killed if it outlives `limit`.
 Outcome runGame(std::vector<std::string> args, std::chrono::seconds limit = std::chrono::seconds(240))
 {
-    const std::string out = testing::TempDir() + "zorpwack-demo-run.out";
-    const std::string err = testing::TempDir() + "zorpwack-demo-run.err";
+    // CTest may run several of these tests at once.
+    const std::string scratch = testing::TempDir() + "zorpwack-demo-run-" + std::to_string(getpid());
+    const std::string out = scratch + ".out";
+    const std::string err = scratch + ".err";
     args.insert(args.begin(), ZW_GAME);
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -72,6 +75,8 @@ Outcome runGame(std::vector<std::string> args, std::chrono::seconds limit = std:
     run.out = readFile(out);
     // SDL's complaint about a missing runtime folder is not the game's.
     run.err = std::regex_replace(readFile(err), std::regex("error: XDG_RUNTIME_DIR[^\n]*\n"), "");
+    std::remove(out.c_str());
+    std::remove(err.c_str());
     return run;
 }
 
@@ -97,7 +102,8 @@ TEST_P(GoldenDemo, PlaysToItsRecordedSummary)
     std::string expected = readFile(golden(name, ".summary"));
     ASSERT_FALSE(expected.empty());
     expected.erase(expected.find_last_not_of('\n') + 1);
-    const Outcome run = runGame({"--timedemo", golden(name, ".zwdemo")});
+    // Ten minutes: the thread sanitizer build presents a frame in some 30 ms.
+    const Outcome run = runGame({"--timedemo", golden(name, ".zwdemo")}, std::chrono::minutes(10));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(summaryOf(run.err), expected);
     EXPECT_TRUE(std::regex_search(run.err, std::regex("demo: [^\n]*, [0-9]+ fps\n"))) << run.err;
@@ -120,7 +126,7 @@ TEST(DemoRun, DamagedDemosAreRefused)
 {
     const std::string whole = readFile(golden("whole-game", ".zwdemo"));
     ASSERT_GT(whole.size(), 100u);
-    const std::string path = testing::TempDir() + "zorpwack-damaged.zwdemo";
+    const std::string path = testing::TempDir() + "zorpwack-damaged-" + std::to_string(getpid()) + ".zwdemo";
     const struct {
         const char* name;
         std::string bytes;
@@ -145,7 +151,7 @@ TEST(DemoRun, DamagedDemosAreRefused)
 TEST(DemoRun, ACutDemoPlaysItsWholeFrames)
 {
     const std::string half = readFile(golden("half-game", ".zwdemo"));
-    const std::string path = testing::TempDir() + "zorpwack-cut.zwdemo";
+    const std::string path = testing::TempDir() + "zorpwack-cut-" + std::to_string(getpid()) + ".zwdemo";
     // Without its end record, and cut again inside a frame.
     for (size_t cut : {size_t(1), half.size() / 2}) {
         SCOPED_TRACE(cut);
@@ -161,7 +167,7 @@ TEST(DemoRun, ACutDemoPlaysItsWholeFrames)
 TEST(DemoRun, AnImpossibleFrameStopsThePlayback)
 {
     const std::string half = readFile(golden("half-game", ".zwdemo"));
-    const std::string path = testing::TempDir() + "zorpwack-impossible.zwdemo";
+    const std::string path = testing::TempDir() + "zorpwack-impossible-" + std::to_string(getpid()) + ".zwdemo";
     // Two still frames, then one that chooses weapon slot 9.
     writeFile(path, half.substr(0, 16) + std::string("\x00\x00\x48\x00\x09\x00", 6) + half.substr(16));
     const Outcome run = runGame({"--timedemo", path});
