@@ -7,6 +7,7 @@
 #include "engine/CDemoReader.h"
 #include "engine/CDemoWriter.h"
 #include "platform/Alert.h"
+#include "platform/QuitSignals.h"
 
 int zorpwackMain(const Options& options)
 {
@@ -34,6 +35,8 @@ int zorpwackMain(const Options& options)
     CApplication application;
     gApplication = &application;
     application.useDemo(std::move(reader), !options.mTimedemo.empty(), std::move(writer));
+    // Before any thread starts, so that every thread leaves the signals to it.
+    platform::QuitSignals quitSignals(application);
     int status = 0;
     try {
         if (application.init()) {
