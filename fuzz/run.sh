@@ -1,20 +1,27 @@
 #!/bin/sh
 # fuzz/run.sh SECONDS: builds the fuzz targets with clang-14 in build-fuzz
-# and fuzzes the GIF decoder for SECONDS seconds on at most 2 workers.
+# and fuzzes for SECONDS seconds in all, on at most 2 workers: two thirds
+# of the time the GIF decoder, the rest the demo reader.
 # Exits non-zero on any finding (the crashing input is left in
-# build-fuzz/findings/); saved findings belong in tests/gif/regressions/.
+# build-fuzz/findings/); saved GIF findings belong in tests/gif/regressions/,
+# demo findings in fuzz/demo-seeds/ beside a test of the reader.
 set -eu
 seconds=${1:?usage: fuzz/run.sh SECONDS}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build="$repo/build-fuzz"
+gifSeconds=$((seconds * 2 / 3))
+demoSeconds=$((seconds - gifSeconds))
 
 CC=clang-14 CXX=clang++-14 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZW_BUILD_FUZZ=ON -DZW_BUILD_TESTS=OFF -DZW_BUILD_BENCH=OFF -DZW_SANITIZE=address >/dev/null
-cmake --build "$build" --target gif_fuzzer -j2
+cmake --build "$build" --target gif_fuzzer demo_fuzzer -j2
 
-# The working corpus grows across runs; the checked-in seeds and the saved
-# findings start it.
-mkdir -p "$build/corpus" "$build/findings"
-"$build/bin/gif_fuzzer" -max_total_time="$seconds" -fork=2 -timeout=10 -rss_limit_mb=2048 \
+# The working corpora grow across runs; the checked-in seeds and the saved
+# findings start them.
+mkdir -p "$build/corpus" "$build/demo-corpus" "$build/findings"
+"$build/bin/gif_fuzzer" -max_total_time="$gifSeconds" -fork=2 -timeout=10 -rss_limit_mb=2048 \
   -max_len=65536 -close_fd_mask=1 -artifact_prefix="$build/findings/" \
   "$build/corpus" "$repo/fuzz/seeds" "$repo/tests/gif/regressions"
+"$build/bin/demo_fuzzer" -max_total_time="$demoSeconds" -fork=2 -timeout=10 -rss_limit_mb=2048 \
+  -max_len=65536 -close_fd_mask=1 -artifact_prefix="$build/findings/demo-" \
+  "$build/demo-corpus" "$repo/fuzz/demo-seeds"

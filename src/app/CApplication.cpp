@@ -4,6 +4,8 @@
 #include <new>
 
 #include "app/CWinEcran.h"
+#include "engine/CDemoReader.h"
+#include "engine/CDemoWriter.h"
 #include "engine/CMoteur.h"
 #include "platform/AddOn.h"
 #include "platform/Alert.h"
@@ -126,6 +128,18 @@ platform::Menu* CApplication::handMenuToBar()
     return mMenu;
 }
 
+void CApplication::useDemo(std::unique_ptr<CDemoReader> reader, bool timedemo, std::unique_ptr<CDemoWriter> writer)
+{
+    mDemoReader = std::move(reader);
+    mTimedemo = timedemo;
+    mDemoWriter = std::move(writer);
+}
+
+int CApplication::demoStatus() const
+{
+    return gMoteur ? gMoteur->inputs().exitStatus() : 0;
+}
+
 bool CApplication::init()
 {
     if (!findAddOnDir())
@@ -139,6 +153,10 @@ bool CApplication::init()
     gThreadMoteur = new (std::nothrow) CThread();
     if (!gMoteur || !gVideo || !gThreadMoteur)
         return false;
+    if (mDemoReader)
+        gMoteur->inputs().play(std::move(mDemoReader), mTimedemo);
+    if (mDemoWriter)
+        gMoteur->inputs().record(std::move(mDemoWriter));
 
     if (!gVideo->init())
         return false;
@@ -194,6 +212,9 @@ void CApplication::MessageReceived(platform::Message* message)
             mItemTvK->SetMarked(false);
         break;
     case kMsgEndOfGame: {
+        // A game played back from a demo is no new result.
+        if (gMoteur && gMoteur->inputs().replaying())
+            break;
         const int32_t shots = message->FindInt32("shoot", 0);
         const int32_t zorps = message->FindInt32("zorp", 0);
         callEndAddOn(zorps, shots);

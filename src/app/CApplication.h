@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "platform/Application.h"
 #include "platform/Directory.h"
 #include "platform/Message.h"
 
+class CDemoReader;
+class CDemoWriter;
 namespace platform {
 class Menu;
 class MenuItem;
@@ -28,8 +31,12 @@ public:
     CApplication();
     ~CApplication() override;
 
+    // Before init: the game to play back from a demo, or to record to one.
+    void useDemo(std::unique_ptr<CDemoReader> reader, bool timedemo, std::unique_ptr<CDemoWriter> writer);
     bool init();
     void run();
+    // After run: how the demo went (0 when all is well).
+    int demoStatus() const;
     // Hands the game's result to the add-on "zorpwack_end", or shows the end alert.
     void callEndAddOn(int32_t zorps, int32_t shots);
     // Starts a new game: at once after the end of one, after a question during one.
@@ -55,6 +62,9 @@ private:
     void restartEngine();
 
     bool mMenuInBar = false;
+    std::unique_ptr<CDemoReader> mDemoReader;
+    std::unique_ptr<CDemoWriter> mDemoWriter;
+    bool mTimedemo = false;
 };
 
 extern CApplication* gApplication;

@@ -1,26 +1,54 @@
 #include "app/ZorpwackMain.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "app/CApplication.h"
+#include "engine/CDemoReader.h"
+#include "engine/CDemoWriter.h"
 #include "platform/Alert.h"
 #include "platform/QuitSignals.h"
 
-int zorpwackMain()
+int zorpwackMain(const Options& options)
 {
+    // Demo files are checked before anything is shown.
+    std::unique_ptr<CDemoReader> reader;
+    const std::string& playPath = options.mTimedemo.empty() ? options.mPlay : options.mTimedemo;
+    if (!playPath.empty()) {
+        reader = std::make_unique<CDemoReader>();
+        if (!reader->load(playPath)) {
+            std::fprintf(stderr, "zorpwack: cannot play the demo: %s: %s\n", playPath.c_str(),
+                         reader->error().c_str());
+            return 2;
+        }
+    }
+    std::unique_ptr<CDemoWriter> writer;
+    if (!options.mRecord.empty()) {
+        writer = std::make_unique<CDemoWriter>();
+        if (!writer->open(options.mRecord)) {
+            std::fprintf(stderr, "zorpwack: cannot record the demo: %s: %s\n", options.mRecord.c_str(),
+                         writer->error().c_str());
+            return 2;
+        }
+    }
+
     CApplication application;
     gApplication = &application;
+    application.useDemo(std::move(reader), !options.mTimedemo.empty(), std::move(writer));
     // Before any thread starts, so that every thread leaves the signals to it.
     platform::QuitSignals quitSignals(application);
+    int status = 0;
     try {
-        if (application.init())
+        if (application.init()) {
             application.run();
-        else
+            status = application.demoStatus();
+        } else {
             printf("Error during initialization...\n");
+        }
     } catch (...) {
         (new platform::Alert("Zorpwack Error", "Unhandled Exception thrown,\ncatched in main()", "   OK   ", nullptr,
                              nullptr, platform::kWidthAsUsual, platform::kInfoAlert))
             ->Go();
     }
-    return 0;
+    return status;
 }

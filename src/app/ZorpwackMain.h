@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/Options.h"
+
 // The whole game, as main runs it: start-up, the message loop, the quit.
-// Returns 0 in every case.
-int zorpwackMain();
+// Returns the exit status: 0, or 2 for a demo that can't be recorded or
+// played, 1 for a demo that the game does not follow to its end.
+int zorpwackMain(const Options& options = Options());

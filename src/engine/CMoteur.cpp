@@ -100,11 +100,7 @@ CMoteur::CMoteur()
       mMarkerY(0),
       mRouleauX(0),
       mRouleauY(0),
-      mMouseX(0),
-      mMouseY(0),
-      mMouseTransit(0),
-      mFireHeld(false),
-      mButtonUp(true),
+      mFrame{},
       mSoundOk(true),
       mAhMask(0),
       mFunMask(0),
@@ -131,7 +127,10 @@ int32_t CMoteur::rnd(int32_t n)
 
 bool CMoteur::init()
 {
-    if (!mSound.init()) {
+    if (!mInputs.paced()) {
+        // A timedemo runs as fast as it can: no sound to wait for.
+        mSoundOk = false;
+    } else if (!mSound.init()) {
         // Go() waits for the button and deletes the alert.
         (new platform::Alert("Zorpwack Sound Error",
                              "Sound couldn't get initialized correctly.\n"
@@ -142,8 +141,7 @@ bool CMoteur::init()
     }
     if (mSoundOk && !mSound.loadAllSound())
         return false;
-    const double ms = double(platform::system_time()) / 1000.0;
-    std::srand(static_cast<uint32_t>(static_cast<int64_t>(ms)));
+    std::srand(mInputs.seed());
     return createTortues();
 }
 
@@ -193,12 +191,12 @@ void CMoteur::boucleMoteur()
 {
     mFrameSem = platform::create_sem(0, "frame rate sem");
     startLoop();
-    while (mRunning.load(kRelaxed)) {
+    while (mInputs.running(mRunning.load(kRelaxed))) {
         const platform::bigtime_t start = platform::system_time();
         runFrame();
         // No catch-up: an overrunning frame is followed at once by the next.
         const platform::bigtime_t left = start + kFramePeriod - platform::system_time();
-        if (left > 0) {
+        if (left > 0 && mInputs.paced()) {
             if (mFrameSem >= 0)
                 platform::acquire_sem_etc(mFrameSem, 1, left);
             else
@@ -207,10 +205,16 @@ void CMoteur::boucleMoteur()
         if (gameOver())
             break;
     }
+    mInputs.finish(mRemaining, mShots, gVideo->playfieldHash());
     closeLoop();
     if (mFrameSem >= 0)
         platform::delete_sem(mFrameSem);
     mFrameSem = -1;
+    // A playback that reached its end quits; the end of the game it shows is no new result.
+    if (mInputs.replaying() && mRunning.load(kRelaxed)) {
+        if (platform::Application* app = platform::Application::Current())
+            app->PostMessage(platform::kQuitRequested);
+    }
 }
 
 void CMoteur::startLoop()
@@ -231,13 +235,11 @@ void CMoteur::runFrame()
 {
     bool activity = false;
 
-    uint32_t code = 0;
-    uint32_t value = 0;
-    void* data = nullptr;
-    if (gThreadMoteur && gThreadMoteur->receiveMessage(code, value, data)) {
-        const int32_t x = static_cast<int32_t>(value);
-        const int32_t y = static_cast<int32_t>(reinterpret_cast<intptr_t>(data));
-        switch (code) {
+    mInputs.takeFrame(mFrame);
+    if (mFrame.hasCommand) {
+        const int32_t x = static_cast<int32_t>(mFrame.value);
+        const int32_t y = mFrame.data;
+        switch (mFrame.code) {
         case kCmdArme:
             playSound(kSoundSelect);
             changementArme(x);
@@ -267,9 +269,9 @@ void CMoteur::runFrame()
     }
 
     const int32_t mode = mMode.load(kRelaxed);
-    if (mode == 1 && mFireHeld.load(kRelaxed)) {
+    if (mode == 1 && mFrame.fireHeld) {
         playSound(kSoundGun);
-        tirFusil(mMouseX.load(kRelaxed), mMouseY.load(kRelaxed));
+        tirFusil(mFrame.mouseX, mFrame.mouseY);
         activity = true;
     } else if (mode == 3) {
         // The roller's sound repeats for as long as it runs.
@@ -281,11 +283,12 @@ void CMoteur::runFrame()
 
     if (activity) {
         mLastActivity = platform::system_time();
-    } else if (double(platform::system_time() - mLastActivity) / 1000000.0 > mIdleDelay) {
+    } else if (mInputs.idleTimerRanOut(mFrame, mLastActivity, mIdleDelay)) {
         makeFunSound();
         mLastActivity = platform::system_time();
         mIdleDelay = 10 + rnd(10);
     }
+    mInputs.endFrame(mFrame);
 
     oneFrame();
 }
@@ -428,9 +431,9 @@ void CMoteur::bougeTortues(uint32_t phase)
     else if (mode == 2)
         gVideo->blitSpriteMask(mMarkerX, mMarkerY, 16, 0);
 
-    if (mFireHeld.load(kRelaxed)) {
-        const int32_t x = std::clamp(mMouseX.load(kRelaxed) - 16, 0, kMaxX);
-        const int32_t y = std::clamp(mMouseY.load(kRelaxed) - 16, 0, kMaxY);
+    if (mFrame.fireHeld) {
+        const int32_t x = std::clamp(mFrame.mouseX - 16, 0, kMaxX);
+        const int32_t y = std::clamp(mFrame.mouseY - 16, 0, kMaxY);
         gVideo->blitSpriteMask(x, y, 13, 0);
     }
 }
@@ -457,8 +460,8 @@ void CMoteur::changementArme(int32_t slot)
         mRouleauY = 720;
         // The window stores the pointer's fields one by one: a pointer that
         // has just left the view may still read as in it, over the menu bar.
-        if (mMouseTransit.load(kRelaxed) == 1)
-            mRouleauY = std::max(mMouseY.load(kRelaxed), 0);
+        if (mFrame.transit == 1)
+            mRouleauY = std::max(mFrame.mouseY, 0);
         if (mRouleauY > 656)
             mRouleauY = mScrollY + rnd(288);
         if (mRouleauY > 64)
@@ -468,13 +471,14 @@ void CMoteur::changementArme(int32_t slot)
         mMode.store(2, kRelaxed);
         mMarkerX = mScrollX;
         mMarkerY = 0;
-        if (mMouseTransit.load(kRelaxed) == 1)
-            mMarkerX = std::max(mMouseX.load(kRelaxed), 0);  // likewise, beside the field
-        if (mMouseY.load(kRelaxed) > 656 || mMarkerX > 1216)
+        if (mFrame.transit == 1)
+            mMarkerX = std::max(mFrame.mouseX, 0);  // likewise, beside the field
+        if (mFrame.mouseY > 656 || mMarkerX > 1216)
             mMarkerX = mScrollX + rnd(576);
         break;
     case 7:
-        if (platform::Application* app = platform::Application::Current())
+        // A playback ends where its recording did, which its demo says.
+        if (platform::Application* app = platform::Application::Current(); app && !mInputs.replaying())
             app->PostMessage(platform::kQuitRequested);
         break;
     default:
@@ -588,8 +592,10 @@ void CMoteur::postCommand(uint32_t code, uint32_t value, int32_t data)
 
 void CMoteur::mouseDown(int32_t x, int32_t y)
 {
-    mFireHeld.store(true, kRelaxed);
-    mButtonUp.store(false, kRelaxed);
+    if (mInputs.replaying())
+        return;
+    mInputs.mFireHeld.store(true, kRelaxed);
+    mInputs.mButtonUp.store(false, kRelaxed);
     switch (mMode.load(kRelaxed)) {
     case 0:
         postCommand(kCmdFusil, static_cast<uint32_t>(x), y);
@@ -608,20 +614,24 @@ void CMoteur::mouseDown(int32_t x, int32_t y)
 
 void CMoteur::mouseUp()
 {
-    mFireHeld.store(false, kRelaxed);
-    mButtonUp.store(true, kRelaxed);
+    if (mInputs.replaying())
+        return;
+    mInputs.mFireHeld.store(false, kRelaxed);
+    mInputs.mButtonUp.store(true, kRelaxed);
 }
 
 void CMoteur::mouseMoved(int32_t x, int32_t y, uint32_t transit)
 {
-    mMouseX.store(x, kRelaxed);
-    mMouseY.store(y, kRelaxed);
-    mMouseTransit.store(transit, kRelaxed);
+    if (mInputs.replaying())
+        return;
+    mInputs.mMouseX.store(x, kRelaxed);
+    mInputs.mMouseY.store(y, kRelaxed);
+    mInputs.mMouseTransit.store(transit, kRelaxed);
     if (transit == 2) {
-        mFireHeld.store(false, kRelaxed);
-    } else if (transit == 0 && !mButtonUp.load(kRelaxed) && !mFireHeld.load(kRelaxed)) {
+        mInputs.mFireHeld.store(false, kRelaxed);
+    } else if (transit == 0 && !mInputs.mButtonUp.load(kRelaxed) && !mInputs.mFireHeld.load(kRelaxed)) {
         // Back in the view with the button still down since a press in it.
-        mFireHeld.store(true, kRelaxed);
+        mInputs.mFireHeld.store(true, kRelaxed);
     }
 }
 
@@ -650,21 +660,30 @@ void CMoteur::keyDown(uint32_t key)
         default: break;
         }
     }
-    if (slot >= 0)
+    if (slot < 0)
+        return;
+    if (!mInputs.replaying()) {
         postCommand(kCmdArme, static_cast<uint32_t>(slot), 0);
+    } else if (slot == 7) {
+        // A playback takes no orders but the one to quit.
+        if (platform::Application* app = platform::Application::Current())
+            app->PostMessage(platform::kQuitRequested);
+    }
 }
 
 void CMoteur::redrawArme()
 {
-    postCommand(kCmdRedraw, 0, 0);
+    // A playback draws what the demo holds.
+    if (!mInputs.replaying())
+        postCommand(kCmdRedraw, 0, 0);
 }
 
 void CMoteur::tryScroll()
 {
-    if (mMouseTransit.load(kRelaxed) != 1)
+    if (mFrame.transit != 1)
         return;
-    const int32_t rx = mMouseX.load(kRelaxed) - mScrollX;
-    const int32_t ry = mMouseY.load(kRelaxed) - mScrollY;
+    const int32_t rx = mFrame.mouseX - mScrollX;
+    const int32_t ry = mFrame.mouseY - mScrollY;
 
     int32_t sx = mScrollX;
     if (rx < 64 && sx > 0)
@@ -682,8 +701,9 @@ void CMoteur::tryScroll()
         mScrollX = sx;
         mScrollY = sy;
         // The pointer keeps its place in the view, so it moves over the field.
-        mMouseX.store(sx + rx, kRelaxed);
-        mMouseY.store(sy + ry, kRelaxed);
+        mFrame.mouseX = sx + rx;
+        mFrame.mouseY = sy + ry;
+        mInputs.pointerScrolled(mFrame.mouseX, mFrame.mouseY);
         gVideo->setScroll(static_cast<uint32_t>(sx), static_cast<uint32_t>(sy));
     }
 }

@@ -2,6 +2,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/CFrameInputs.h"
+#include "engine/SFrameInput.h"
 #include "engine/STortue.h"
 #include "platform/Semaphore.h"
 #include "platform/Time.h"
@@ -35,6 +37,9 @@ public:
     bool newGame();
     // True once the last zorp of the game is dead.
     bool isOver() const { return mOver.load(); }
+
+    // Where the frames take their input: live, recorded, or from a demo.
+    CFrameInputs& inputs() { return mInputs; }
 
     // Cleared by the application to stop the engine.
     std::atomic<bool> mRunning;
@@ -81,12 +86,10 @@ protected:
     int32_t mMarkerY;
     int32_t mRouleauX;
     int32_t mRouleauY;
-    // The pointer state, written by the window thread without a lock.
-    std::atomic<int32_t> mMouseX;
-    std::atomic<int32_t> mMouseY;
-    std::atomic<uint32_t> mMouseTransit;
-    std::atomic<bool> mFireHeld;
-    std::atomic<bool> mButtonUp;
+    // The live input, and this frame's share of it: the command and the
+    // pointer as the frame reads them (tryScroll moves the pointer).
+    CFrameInputs mInputs;
+    SFrameInput mFrame;
     bool mSoundOk;
     CSound mSound;
     uint32_t mAhMask;

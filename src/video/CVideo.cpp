@@ -415,6 +415,20 @@ void CVideo::blitSpriteFond(int32_t x, int32_t y, uint32_t sprite)
         maskRow(dst, src, s.mWidth);
 }
 
+uint64_t CVideo::playfieldHash() const
+{
+    // 64-bit FNV-1a.
+    uint64_t hash = 0xcbf29ce484222325ull;
+    if (mFullFondIndex >= mNbSprites)
+        return hash;
+    const SbSprite& full = mSprites[mFullFondIndex];
+    const uint8_t* pixels = full.mImage[0];
+    const size_t size = size_t(full.mWidth) * size_t(full.mHeight);
+    for (size_t i = 0; pixels != nullptr && i < size; i++)
+        hash = (hash ^ pixels[i]) * 0x100000001b3ull;
+    return hash;
+}
+
 void CVideo::setScore(uint16_t zorps, uint16_t shots)
 {
     mScoreZorp = zorps;

@@ -59,6 +59,9 @@ public:
     // The full background the playfield is restored from, 1280 x 720 pixels.
     const uint8_t* fullFond() const;
 
+    // A digest of the full playfield background, the stamped corpses included.
+    uint64_t playfieldHash() const;
+
     void setScore(uint16_t zorps, uint16_t shots);
     // Renders the last setScore numbers into the panel's two score boxes.
     void drawScore();

@@ -38,17 +38,14 @@ public:
     using CMoteur::avanceRouleau;
 
     using CMoteur::mAhMask;
-    using CMoteur::mButtonUp;
-    using CMoteur::mFireHeld;
+    using CMoteur::mFrame;
     using CMoteur::mFunMask;
     using CMoteur::mIdleDelay;
+    using CMoteur::mInputs;
     using CMoteur::mLastActivity;
     using CMoteur::mMarkerX;
     using CMoteur::mMarkerY;
     using CMoteur::mMode;
-    using CMoteur::mMouseTransit;
-    using CMoteur::mMouseX;
-    using CMoteur::mMouseY;
     using CMoteur::mNbTortues;
     using CMoteur::mPhase;
     using CMoteur::mRemaining;
@@ -63,6 +60,9 @@ public:
     using CMoteur::mTortues;
 
     STortue& zorp(uint32_t i) { return mTortues[i]; }
+
+    // The pointer as the window left it becomes the frame's, as at the start of a frame.
+    void latch() { mInputs.takePointer(mFrame); }
 
     // Leaves the first n zorps alive and the others stamped into the ground.
     void keep(uint32_t n)

@@ -16,8 +16,8 @@ TEST_F(InputTest, PressPostsTheShotOfTheFireModeOnly)
         moteur.mMode = c.mode;
         moteur.mouseUp();
         moteur.mouseDown(1234, -7);
-        EXPECT_TRUE(moteur.mFireHeld.load());
-        EXPECT_FALSE(moteur.mButtonUp.load());
+        EXPECT_TRUE(moteur.mInputs.mFireHeld.load());
+        EXPECT_FALSE(moteur.mInputs.mButtonUp.load());
         const auto command = takeCommand();
         if (!c.code) {
             EXPECT_FALSE(command.has_value());
@@ -28,7 +28,7 @@ TEST_F(InputTest, PressPostsTheShotOfTheFireModeOnly)
         EXPECT_EQ(command->value, 1234u);
         EXPECT_EQ(command->data, -7);
     }
-    EXPECT_EQ(moteur.mMouseX.load(), 0) << "a press does not move the aim";
+    EXPECT_EQ(moteur.mInputs.mMouseX.load(), 0) << "a press does not move the aim";
 }
 
 TEST_F(InputTest, ButtonStateAcrossLeavingAndReenteringTheView)
@@ -60,8 +60,8 @@ TEST_F(InputTest, ButtonStateAcrossLeavingAndReenteringTheView)
             case Exit: moteur.mouseMoved(-1, 300, 2); break;
             }
         }
-        EXPECT_EQ(moteur.mFireHeld.load(), c.held);
-        EXPECT_EQ(moteur.mButtonUp.load(), c.up);
+        EXPECT_EQ(moteur.mInputs.mFireHeld.load(), c.held);
+        EXPECT_EQ(moteur.mInputs.mButtonUp.load(), c.up);
     }
 }
 
@@ -153,14 +153,15 @@ TEST_F(InputTest, ScrollingFollowsThePointerNearTheViewEdges)
         moteur.setView(c.viewX, c.viewY);
         video.setScroll(c.viewX, c.viewY);
         moteur.mouseMoved(c.viewX + c.rx, c.viewY + c.ry, c.transit);
+        moteur.latch();
         moteur.tryScroll();
         EXPECT_EQ(moteur.mScrollX, c.endX);
         EXPECT_EQ(moteur.mScrollY, c.endY);
         EXPECT_EQ(video.scrollX(), uint32_t(c.endX));
         EXPECT_EQ(video.scrollY(), uint32_t(c.endY));
         // The pointer keeps its place in the view.
-        EXPECT_EQ(moteur.mMouseX.load(), c.endX + c.rx);
-        EXPECT_EQ(moteur.mMouseY.load(), c.endY + c.ry);
+        EXPECT_EQ(moteur.mInputs.mMouseX.load(), c.endX + c.rx);
+        EXPECT_EQ(moteur.mInputs.mMouseY.load(), c.endY + c.ry);
     }
 }
 
@@ -177,8 +178,8 @@ TEST_F(InputTest, ScrollingRunsOncePerFrameUntilTheLimit)
         frames++;
     }
     EXPECT_EQ(frames, 64);
-    EXPECT_EQ(moteur.mMouseX.load(), 20);
-    EXPECT_EQ(moteur.mMouseY.load(), 20);
+    EXPECT_EQ(moteur.mInputs.mMouseX.load(), 20);
+    EXPECT_EQ(moteur.mInputs.mMouseY.load(), 20);
     moteur.mouseMoved(600, 300, 1);
     for (int f = 0; f < 100; f++)
         moteur.runFrame();

@@ -201,6 +201,7 @@ TEST_F(WeaponTest, RollerCrossesTheViewAndCountsOneShotWhenItEnds)
         moteur.setView(c.viewX, c.viewY);
         moteur.mouseMoved(c.viewX + 100, c.mouseY, 0);
         moteur.mouseMoved(c.viewX + 100, c.mouseY, 1);
+        moteur.latch();
         moteur.changementArme(4);
         ASSERT_EQ(moteur.mMode.load(), 3);
         EXPECT_EQ(moteur.mRouleauX, c.viewX);
@@ -234,6 +235,7 @@ TEST_F(WeaponTest, RollerStartsAtARandomHeightWhenThePointerIsNotInTheView)
             SCOPED_TRACE(testing::Message() << "view y " << viewY << " transit " << c.transit);
             moteur.setView(200, viewY);
             moteur.mouseMoved(400, c.mouseY, c.transit);
+            moteur.latch();
             for (unsigned seed = 1; seed < 20; seed++) {
                 std::srand(seed);
                 int32_t expected = viewY + (std::rand() & 0x7FFF) * 288 / 32768;
@@ -335,6 +337,7 @@ TEST_F(WeaponTest, MarkerTakesThePointerOrARandomPlace)
         SCOPED_TRACE(testing::Message() << c.mouseX << "," << c.mouseY << " transit " << c.transit);
         moteur.setView(100, 50);
         moteur.mouseMoved(c.mouseX, c.mouseY, c.transit);
+        moteur.latch();
         std::srand(5);
         const int32_t random = 100 + (std::rand() & 0x7FFF) * 576 / 32768;
         std::srand(5);

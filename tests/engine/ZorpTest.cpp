@@ -252,10 +252,11 @@ TEST_F(ZorpTest, PointerMarkIsClampedToTheField)
     } cases[] = {{5, 700, 0, 684}, {1275, 10, 1248, 0}, {600, 300, 584, 284}, {-50, -50, 0, 0}, {3000, 3000, 1248, 688}};
     moteur.keep(0);
     moteur.mouseDown(0, 0);
+    moteur.latch();
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mouseX << "," << c.mouseY);
-        moteur.mMouseX = c.mouseX;
-        moteur.mMouseY = c.mouseY;
+        moteur.mFrame.mouseX = c.mouseX;
+        moteur.mFrame.mouseY = c.mouseY;
         video.clearScreen(1);
         moteur.bougeTortues(0);
         EXPECT_TRUE(video.shows(c.markX, c.markY, 13));
@@ -265,6 +266,7 @@ TEST_F(ZorpTest, PointerMarkIsClampedToTheField)
     }
     EXPECT_TRUE(video.marginClean());
     moteur.mouseUp();
+    moteur.latch();
     video.clearScreen(1);
     moteur.bougeTortues(0);
     EXPECT_EQ(video.pixel(1250, 690), FakeVideo::kGround) << "no mark while the button is up";

@@ -1,0 +1,123 @@
+// A game recorded through the engine's inputs and played back from its demo
+// by a fresh engine is the same game, frame for frame.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "EngineFixture.h"
+#include "engine/CDemoReader.h"
+#include "engine/CDemoWriter.h"
+
+namespace {
+
+class DemoPlaybackTest : public EngineTest {
+protected:
+    void TearDown() override
+    {
+        std::remove(path.c_str());
+        EngineTest::TearDown();
+    }
+
+    // One frame of a scripted player at work through the window's
+    // operations: it sweeps the pointer, scrolls, uses every weapon, leaves
+    // and re-enters the view, and idles long enough for an idle sound.
+    void play(int f)
+    {
+        const int32_t x = moteur.mScrollX + 40 + (f * 37) % 560;
+        const int32_t y = moteur.mScrollY + 40 + (f * 53) % 270;
+        if (f == 400)
+            moteur.mouseMoved(x, y, 2);
+        else if (f == 405)
+            moteur.mouseMoved(x, y, 0);
+        else if (f >= 450 && f < 520)
+            moteur.mouseMoved(moteur.mScrollX + 10, moteur.mScrollY + 10, 1);  // scrolls up and left
+        else
+            moteur.mouseMoved(x, y, 1);
+        const struct {
+            int frame;
+            char key;
+        } keys[] = {{0, '1'}, {80, '2'}, {130, '3'}, {200, '4'}, {260, '5'}, {300, '6'}, {330, '7'}, {420, '3'}};
+        for (const auto& k : keys)
+            if (k.frame == f)
+                moteur.keyDown(uint32_t(k.key));
+        const bool clicking = (f < 80 || (f >= 130 && f < 260) || f >= 330) && f % 5 == 2;
+        if (clicking || f == 85)
+            moteur.mouseDown(x, y);
+        if (clicking || f == 120)
+            moteur.mouseUp();
+        if (f == 310)
+            moteur.mLastActivity = platform::system_time() - 60000000;  // the idle timer runs out
+    }
+
+    static std::string withoutFps(const std::string& line)
+    {
+        return std::regex_replace(line, std::regex(", [0-9]+ fps"), "");
+    }
+
+    const std::string path = testing::TempDir() + "zorpwack-playback-test.zwdemo";
+};
+
+TEST_F(DemoPlaybackTest, APlaybackIsTheSameGame)
+{
+    auto writer = std::make_unique<CDemoWriter>();
+    ASSERT_TRUE(writer->open(path)) << writer->error();
+    moteur.inputs().record(std::move(writer));
+    std::srand(moteur.inputs().seed());
+    ASSERT_TRUE(moteur.createTortues());
+    moteur.startLoop();
+    for (int f = 0; f < 600 && moteur.inputs().running(true); f++) {
+        play(f);
+        moteur.runFrame();
+        if (moteur.gameOver())
+            break;
+    }
+    testing::internal::CaptureStderr();
+    moteur.inputs().finish(moteur.mRemaining, moteur.mShots, video.playfieldHash());
+    const std::string recorded = testing::internal::GetCapturedStderr();
+    ASSERT_LT(moteur.mRemaining, 200u) << "the script should kill zorps";
+    EXPECT_GT(moteur.mFunMask, 0u) << "an idle sound should be part of the game";
+    EXPECT_NE(moteur.mScrollX, 640) << "the view should have scrolled";
+
+    FakeVideo replayVideo;
+    gVideo = &replayVideo;
+    TestMoteur replay;
+    replay.mSoundOk = false;
+    auto reader = std::make_unique<CDemoReader>();
+    ASSERT_TRUE(reader->load(path)) << reader->error();
+    replay.inputs().play(std::move(reader), true);
+    std::srand(replay.inputs().seed());
+    ASSERT_TRUE(replay.createTortues());
+    // Live input is ignored while a demo plays.
+    replay.mouseMoved(10, 10, 1);
+    replay.mouseDown(10, 10);
+    replay.keyDown('3');
+    testing::internal::CaptureStderr();
+    replay.boucleMoteur();
+    const std::string played = testing::internal::GetCapturedStderr();
+    gVideo = &video;
+
+    EXPECT_EQ(waiting(), 0) << "nothing was posted by the live input";
+    EXPECT_EQ(replay.inputs().exitStatus(), 0);
+    EXPECT_EQ(withoutFps(played), recorded);
+    EXPECT_EQ(replay.mRemaining, moteur.mRemaining);
+    EXPECT_EQ(replay.mShots, moteur.mShots);
+    EXPECT_EQ(replay.mScrollX, moteur.mScrollX);
+    EXPECT_EQ(replay.mScrollY, moteur.mScrollY);
+    EXPECT_EQ(replay.mFunMask, moteur.mFunMask);
+    for (uint32_t i = 0; i < moteur.mNbTortues; i++) {
+        const STortue& a = moteur.zorp(i);
+        const STortue& b = replay.zorp(i);
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.life == b.life && a.dir == b.dir && a.speed == b.speed &&
+                    a.corpse == b.corpse && a.sliding == b.sliding)
+            << "zorp " << i;
+    }
+    EXPECT_EQ(replayVideo.playfieldHash(), video.playfieldHash());
+    const auto quit = posted();
+    ASSERT_TRUE(quit.has_value());
+    EXPECT_EQ(quit->what, platform::kQuitRequested) << "a playback that reached its end quits";
+}
+
+}  // namespace
