@@ -50,20 +50,6 @@ bool pushUserEvent(Sint32 code, uintptr_t serial, uint64_t value = 0)
     return SDL_PushEvent(&event) == 1;
 }
 
-struct KeyByte {
-    SDL_Keycode sym;
-    uint8_t byte;
-};
-
-// Keys that type no text, and what the views receive for them.
-constexpr KeyByte kKeyBytes[] = {
-    {SDLK_ESCAPE, kEscapeKey},   {SDLK_RETURN, kEnterKey},      {SDLK_KP_ENTER, kEnterKey},
-    {SDLK_BACKSPACE, kBackspaceKey}, {SDLK_TAB, kTabKey},       {SDLK_LEFT, kLeftArrow},
-    {SDLK_RIGHT, kRightArrow},   {SDLK_UP, kUpArrow},           {SDLK_DOWN, kDownArrow},
-    {SDLK_HOME, kHomeKey},       {SDLK_END, kEndKey},           {SDLK_PAGEUP, kPageUpKey},
-    {SDLK_PAGEDOWN, kPageDownKey}, {SDLK_DELETE, kDeleteKey},
-};
-
 // Holds the window's lock for a scope, when it can be had.
 class Locker {
 public:
@@ -99,16 +85,12 @@ Window::Window(Rect frame, const char* title, uint32_t flags)
 Window::~Window()
 {
     Application::unregisterWindow(this);
-    acquire(true);
+    mLock.LockWhileClosing();
     for (View* view : mChildren)
         delete view;
     mChildren.clear();
-    // Threads still waiting for the lock give up now; they must be out of
-    // Lock before the memory goes.
-    std::unique_lock lock(mLockMutex);
-    mOwner.store(std::thread::id());
-    mLockCv.notify_all();
-    mLockCv.wait(lock, [&] { return mWaiters == 0; });
+    // Threads still waiting for the lock must be out of Lock before the memory goes.
+    mLock.ReleaseWaiters();
 }
 
 void Window::AddChild(View* view)
@@ -146,61 +128,19 @@ View* Window::CurrentFocus() const
     return mFocus;
 }
 
-// ---- the lock ----
-
 bool Window::Lock()
 {
-    return acquire(false);
-}
-
-bool Window::acquire(bool evenWhenClosing)
-{
-    const std::thread::id me = std::this_thread::get_id();
-    if (mOwner.load() == me) {
-        ++mDepth;
-        return true;
-    }
-    std::unique_lock lock(mLockMutex);
-    auto closed = [&] { return !evenWhenClosing && mClosing.load(); };
-    ++mWaiters;
-    mLockCv.wait(lock, [&] { return mOwner.load() == std::thread::id() || closed(); });
-    --mWaiters;
-    if (closed()) {
-        mLockCv.notify_all();  // the closing window waits for its waiters to leave
-        return false;
-    }
-    mOwner.store(me);
-    mDepth = 1;
-    return true;
+    return mLock.Lock();
 }
 
 void Window::Unlock()
 {
-    if (--mDepth > 0)
-        return;
-    // Notified under the mutex: the moment it is released, the window may
-    // be deleted by its thread.
-    std::lock_guard lock(mLockMutex);
-    mOwner.store(std::thread::id());
-    mLockCv.notify_all();
-}
-
-void Window::setClosing()
-{
-    std::lock_guard lock(mLockMutex);
-    mClosing.store(true);
-    mLockCv.notify_all();
+    mLock.Unlock();
 }
 
 bool Window::IsLocked() const
 {
-    return mOwner.load() == std::this_thread::get_id();
-}
-
-void Window::fullUnlock()
-{
-    mDepth = 1;
-    Unlock();
+    return mLock.IsLocked();
 }
 
 // ---- showing and closing ----
@@ -272,7 +212,7 @@ void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_p
 
 void Window::closeOnThread()
 {
-    setClosing();
+    mLock.SetClosing();
     mLoopRunning.store(false);
     Application::unregisterWindow(this);
     mFont.reset();
@@ -302,17 +242,17 @@ void Window::Quit()
     if (mShown.load()) {
         std::shared_future<void> gone = mGone;
         const uintptr_t serial = mSerial;
-        setClosing();
+        mLock.SetClosing();
         mQuitLoop.store(true);
         pushUserEvent(kQuitEvent, serial);
         if (held)
-            fullUnlock();
+            mLock.UnlockFully();
         gone.wait();
         return;
     }
-    setClosing();
+    mLock.SetClosing();
     if (held)
-        fullUnlock();
+        mLock.UnlockFully();
     if (mThread.joinable())  // its thread could not bring up video
         mThread.join();
     delete this;
@@ -617,15 +557,12 @@ void Window::handleKey(int32_t sym, uint16_t mod)
             mMenuBar->InvokeShortcut(char(sym), (mod & KMOD_SHIFT) ? uint32_t(kShiftKey) : 0u);
         return;
     }
-    if (sym >= SDLK_F1 && sym <= SDLK_F12) {
-        sendKey(std::string(1, char(kFunctionKey)), kF1Key + (sym - SDLK_F1));
+    if (int32_t function = KeyTranslator::FunctionKey(sym)) {
+        sendKey(std::string(1, char(kFunctionKey)), function);
         return;
     }
-    for (const KeyByte& key : kKeyBytes)
-        if (key.sym == sym) {
-            sendKey(std::string(1, char(key.byte)), 0);
-            return;
-        }
+    if (uint8_t byte; KeyTranslator::ByteForKey(sym, byte))
+        sendKey(std::string(1, char(byte)), 0);
 }
 
 void Window::handleText(const char* text)
@@ -635,16 +572,8 @@ void Window::handleText(const char* text)
         return;
     // One key-down per character, as if each had been typed alone.
     for (const char* p = text; *p;) {
-        int length = 1;
-        auto lead = uint8_t(*p);
-        if (lead >= 0xF0)
-            length = 4;
-        else if (lead >= 0xE0)
-            length = 3;
-        else if (lead >= 0xC0)
-            length = 2;
-        length = int(strnlen(p, size_t(length)));
-        sendKey(std::string(p, size_t(length)), 0);
+        size_t length = KeyTranslator::CharacterLength(p);
+        sendKey(std::string(p, length), 0);
         p += length;
     }
 }

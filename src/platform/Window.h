@@ -9,9 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/KeyTranslator.h"
 #include "platform/Message.h"
 #include "platform/Rect.h"
 #include "platform/Time.h"
+#include "platform/WindowLock.h"
 
 namespace platform {
 
@@ -31,24 +33,6 @@ constexpr uint32_t kMouseDown = FourCC("_MDN");  // "where" (point, view coordin
 constexpr uint32_t kMouseMoved = FourCC("_MMV"); // "where", "buttons", "be:transit"
 constexpr uint32_t kKeyDown = FourCC("_KYD");    // "bytes" (string), "modifiers"; "key" for F1-F12
 
-// Bytes KeyDown receives for keys that type no text.
-enum : uint8_t {
-    kHomeKey = 0x01,
-    kEndKey = 0x04,
-    kBackspaceKey = 0x08,
-    kTabKey = 0x09,
-    kEnterKey = 0x0A,
-    kPageUpKey = 0x0B,
-    kPageDownKey = 0x0C,
-    kFunctionKey = 0x10,  // the message's "key" field says which: F1 is 2 ... F12 is 13
-    kEscapeKey = 0x1B,
-    kLeftArrow = 0x1C,
-    kRightArrow = 0x1D,
-    kUpArrow = 0x1E,
-    kDownArrow = 0x1F,
-    kDeleteKey = 0x7F,
-};
-constexpr int32_t kF1Key = 2;
 
 // A window on screen with a thread of its own. That thread makes every SDL
 // video call (start-up, the window, the event pump, presenting) and runs the
@@ -116,9 +100,6 @@ private:
 
     void threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_ptr<std::promise<void>> gone);
     void closeOnThread();
-    bool acquire(bool evenWhenClosing);
-    void setClosing();
-    void fullUnlock();
     void wake();
     void markDirty() { mDirty.store(true, std::memory_order_relaxed); }
     void composeLocked(uint32_t* out) const;
@@ -144,12 +125,7 @@ private:
     int mWidth;
     int mHeight;
 
-    // The window's lock: reentrant, and waiters give up when it closes.
-    std::mutex mLockMutex;
-    std::condition_variable mLockCv;
-    std::atomic<std::thread::id> mOwner{};
-    int mDepth = 0;    // owner only
-    int mWaiters = 0;  // threads waiting in Lock; guarded by mLockMutex
+    WindowLock mLock;
 
     // Guarded by the lock.
     std::vector<View*> mChildren;
@@ -165,7 +141,6 @@ private:
     std::thread mThread;
     std::atomic<bool> mShown{false};
     std::atomic<bool> mLoopRunning{false};
-    std::atomic<bool> mClosing{false};
     std::atomic<bool> mQuitLoop{false};
     std::atomic<bool> mDirty{false};
     std::atomic<bool> mWakePending{false};
