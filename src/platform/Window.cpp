@@ -11,6 +11,7 @@
 
 #include "platform/Application.h"
 #include "platform/Font.h"
+#include "platform/FrameScaler.h"
 #include "platform/MenuBar.h"
 #include "platform/Sdl.h"
 #include "platform/View.h"
@@ -21,6 +22,9 @@ namespace platform {
 struct WindowPresenter {
     SDL_Window* window = nullptr;
     std::vector<uint32_t> staging;  // the composed frame on its way to the screen
+    FrameScaler scaler;
+    float pixelsPerPoint = 1;  // above 1 on a high-density screen
+    bool clearBorder = true;   // the border needs painting again
 };
 
 namespace {
@@ -30,7 +34,11 @@ constexpr int kMenuFontSize = 12;
 
 // User event codes; data1 is the window's serial number, which unlike its
 // address is never reused.
-enum : Sint32 { kWakeEvent = 1, kSyncEvent = 2, kQuitEvent = 3 };
+enum : Sint32 { kWakeEvent = 1, kSyncEvent = 2, kQuitEvent = 3, kFullScreenEvent = 4, kScreenSizeEvent = 5 };
+
+// Set before windows are shown.
+std::atomic<int> gStartScale{0};
+std::atomic<bool> gStartFullScreen{false};
 
 uint32_t userEventType()
 {
@@ -171,8 +179,17 @@ void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_p
     }
     mPresenter = std::make_unique<WindowPresenter>();
     mPresenter->staging.resize(mFrameBuffer.size());
-    mPresenter->window = SDL_CreateWindow(mTitle.c_str(), int(mFrame.left), int(mFrame.top), mWidth, mHeight,
-                                          SDL_WINDOW_SHOWN);
+    int factor = gStartScale.load();
+    SDL_Rect usable{0, 0, mWidth, mHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        usable = SDL_Rect{0, 0, mWidth, mHeight};
+    if (factor <= 0)
+        factor = FrameScaler::LargestFactor(mWidth, mHeight, usable.w, usable.h);
+    int x = int(mFrame.left), y = int(mFrame.top);
+    if (x + mWidth * factor > usable.x + usable.w || y + mHeight * factor > usable.y + usable.h)
+        x = y = int(SDL_WINDOWPOS_CENTERED);
+    mPresenter->window = SDL_CreateWindow(mTitle.c_str(), x, y, mWidth * factor, mHeight * factor,
+                                          SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!mPresenter->window) {
         std::fprintf(stderr, "Window \"%s\": %s\n", mTitle.c_str(), SDL_GetError());
         mPresenter.reset();
@@ -183,8 +200,12 @@ void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_p
         return;
     }
     mSdlWindowId.store(SDL_GetWindowID(mPresenter->window));
+    SDL_SetWindowMinimumSize(mPresenter->window, mWidth, mHeight);
+    fitToScreen();
     mFont = Font::open(Font::kDefaultPath, kMenuFontSize);
     userEventType();
+    if (gStartFullScreen.load())
+        applyFullScreen(true);
 
     if (Locker lock{*this})
         mNeedsPaint = mChildren;
@@ -322,15 +343,81 @@ void Window::present()
         composeLocked(mPresenter->staging.data());
     }
     SDL_Surface* surface = SDL_GetWindowSurface(mPresenter->window);
-    if (!surface || surface->w < mWidth || surface->h < mHeight)
+    if (!surface || surface->format->BytesPerPixel != 4)
         return;
+    FrameScaler& scaler = mPresenter->scaler;
+    if (surface->w != scaler.TargetWidth() || surface->h != scaler.TargetHeight()) {
+        scaler.Fit(mWidth, mHeight, surface->w, surface->h);
+        mFactor.store(scaler.Factor());
+        mPresenter->clearBorder = true;
+    }
+    // The frame is ARGB; X servers and SDL's own surfaces take it as it is.
+    const bool direct = surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                        surface->format->format == SDL_PIXELFORMAT_RGB888;
+    if (!direct)
+        SDL_ConvertPixels(mWidth, mHeight, SDL_PIXELFORMAT_ARGB8888, mPresenter->staging.data(), mWidth * 4,
+                          surface->format->format, mPresenter->staging.data(), mWidth * 4);
     if (SDL_MUSTLOCK(surface))
         SDL_LockSurface(surface);
-    SDL_ConvertPixels(mWidth, mHeight, SDL_PIXELFORMAT_ARGB8888, mPresenter->staging.data(), mWidth * 4,
-                      surface->format->format, surface->pixels, surface->pitch);
+    scaler.Draw(mPresenter->staging.data(), surface->pixels, surface->pitch, mPresenter->clearBorder);
+    mPresenter->clearBorder = false;
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(mPresenter->window);
+}
+
+// ---- the window on screen ----
+
+void Window::SetStartPresentation(int scale, bool fullScreen)
+{
+    gStartScale.store(std::max(0, scale));
+    gStartFullScreen.store(fullScreen);
+}
+
+void Window::fitToScreen()
+{
+    int points = 0, pointsHigh = 0, pixels = 0, pixelsHigh = 0;
+    SDL_GetWindowSize(mPresenter->window, &points, &pointsHigh);
+    SDL_GetWindowSizeInPixels(mPresenter->window, &pixels, &pixelsHigh);
+    mPresenter->pixelsPerPoint = points > 0 && pixels > 0 ? float(pixels) / float(points) : 1.0f;
+    mPresenter->scaler.Fit(mWidth, mHeight, pixels, pixelsHigh);
+    mFactor.store(mPresenter->scaler.Factor());
+    mPresenter->clearBorder = true;
+    markDirty();
+}
+
+void Window::toFrame(int x, int y, int& frameX, int& frameY) const
+{
+    const float ratio = mPresenter->pixelsPerPoint;
+    mPresenter->scaler.ToFrame(int(float(x) * ratio), int(float(y) * ratio), frameX, frameY);
+}
+
+void Window::SetFullScreen(bool fullScreen)
+{
+    if (IsWindowThread())
+        applyFullScreen(fullScreen);
+    else if (mLoopRunning.load())
+        pushUserEvent(kFullScreenEvent, mSerial, fullScreen ? 1 : 0);
+}
+
+void Window::applyFullScreen(bool fullScreen)
+{
+    if (fullScreen == mFullScreen.load())
+        return;
+    if (SDL_SetWindowFullscreen(mPresenter->window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "zorpwack: full screen: %s\n", SDL_GetError());
+        return;
+    }
+    mFullScreen.store(fullScreen);
+    fitToScreen();
+    if (Locker lock{*this})
+        ScreenModeChanged(fullScreen);
+}
+
+void Window::SetScreenSize(int width, int height)
+{
+    if (mLoopRunning.load())
+        pushUserEvent(kScreenSizeEvent, mSerial, uint64_t(uint32_t(width)) << 32 | uint32_t(height));
 }
 
 void Window::CopyFrame(std::vector<uint32_t>& pixels, int& width, int& height)
@@ -416,23 +503,39 @@ void Window::handleEvent(const void* raw)
         case kQuitEvent:
             mQuitLoop.store(true);
             break;
+        case kFullScreenEvent:
+            applyFullScreen(event.user.data2 != nullptr);
+            break;
+        case kScreenSizeEvent: {
+            const auto size = uint64_t(uintptr_t(event.user.data2));
+            SDL_SetWindowSize(mPresenter->window, int(size >> 32), int(size & 0xFFFFFFFFu));
+            fitToScreen();
+            break;
+        }
         }
         return;
     }
     switch (event.type) {
     case SDL_MOUSEMOTION:
-        if (ours(event.motion.windowID))
-            handleMouseMotion(event.motion.x, event.motion.y, event.motion.state);
+        if (ours(event.motion.windowID)) {
+            int x, y;
+            toFrame(event.motion.x, event.motion.y, x, y);
+            handleMouseMotion(x, y, event.motion.state);
+        }
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (ours(event.button.windowID))
-            handleMouseButton(event.button.x, event.button.y, event.type == SDL_MOUSEBUTTONDOWN,
-                              SDL_BUTTON(event.button.button));
+        if (ours(event.button.windowID)) {
+            int x, y;
+            toFrame(event.button.x, event.button.y, x, y);
+            handleMouseButton(x, y, event.type == SDL_MOUSEBUTTONDOWN, SDL_BUTTON(event.button.button));
+        }
         break;
     case SDL_KEYDOWN:
         // A held Ctrl + key runs its menu item once, not at the repeat rate.
-        if (ours(event.key.windowID) && !(event.key.repeat && (event.key.keysym.mod & KMOD_CTRL)))
+        // and a held F11 or Alt+Enter toggles the screen once.
+        if (ours(event.key.windowID) &&
+            !(event.key.repeat && ((event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) || event.key.keysym.sym == SDLK_F11)))
             handleKey(event.key.keysym.sym, event.key.keysym.mod);
         break;
     case SDL_TEXTINPUT:
@@ -447,7 +550,11 @@ void Window::handleEvent(const void* raw)
             pointerLeft();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+            mPresenter->clearBorder = true;
             markDirty();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            fitToScreen();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             if (Locker lock{*this}; lock && QuitRequested())
@@ -545,6 +652,11 @@ void Window::handleKey(int32_t sym, uint16_t mod)
     Locker lock(*this);
     if (!lock)
         return;
+    // The screen's own keys: F11 and Alt+Enter, never seen by the views.
+    if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT))) {
+        applyFullScreen(!mFullScreen.load());
+        return;
+    }
     if (mMenuBar && mMenuBar->isTracking()) {
         if (sym == SDLK_ESCAPE) {
             mMenuBar->close();

@@ -76,6 +76,20 @@ public:
     // it from another thread, so the window can't go away in between.
     void Quit();
 
+    // How windows shown from now on first appear: `scale` 0 picks the
+    // largest factor whose window fits the screen's usable area.
+    static void SetStartPresentation(int scale, bool fullScreen);
+    // Desktop full screen, or back to the window at its last size. Any thread.
+    void SetFullScreen(bool fullScreen);
+    bool IsFullScreen() const { return mFullScreen.load(); }
+    // The whole factor the frame is shown at; the frame itself never changes size.
+    int ScaleFactor() const { return mFactor.load(); }
+    // Sizes the window on screen, in screen points. Any thread.
+    void SetScreenSize(int width, int height);
+    // Runs on the window's thread, with the window locked, once the window
+    // went to full screen or back, or started in full screen.
+    virtual void ScreenModeChanged(bool fullScreen) { (void)fullScreen; }
+
     Rect Frame() const { return mFrame; }
     Rect Bounds() const { return Rect(0, 0, mFrame.Width(), mFrame.Height()); }
     const char* Title() const { return mTitle.c_str(); }
@@ -118,6 +132,9 @@ private:
     void pointerLeft();
     void paintPending();
     void present();
+    void applyFullScreen(bool fullScreen);
+    void fitToScreen();
+    void toFrame(int x, int y, int& frameX, int& frameY) const;
 
     Rect mFrame;
     std::string mTitle;
@@ -144,6 +161,8 @@ private:
     std::atomic<bool> mQuitLoop{false};
     std::atomic<bool> mDirty{false};
     std::atomic<bool> mWakePending{false};
+    std::atomic<bool> mFullScreen{false};
+    std::atomic<int> mFactor{1};
     std::atomic<std::thread::id> mThreadId{};
     std::atomic<uint32_t> mSdlWindowId{0};
     std::shared_future<void> mGone;

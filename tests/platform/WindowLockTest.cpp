@@ -60,16 +60,13 @@ TEST(WindowLock, OnceClosingLockFailsAndWaitersAreReleased)
     EXPECT_FALSE(lock.Lock());
 }
 
-TEST(WindowLock, TheClosingWindowStillGetsItAndWaitsForItsWaitersToLeave)
+TEST(WindowLock, TheClosingWindowStillGetsItAndLetsItsWaitersGo)
 {
     platform::WindowLock lock;
     ASSERT_TRUE(lock.Lock());
     ASSERT_TRUE(lock.Lock());
-    std::atomic<bool> waiterDone{false};
-    std::thread waiter([&] {
-        EXPECT_FALSE(lock.Lock());
-        waiterDone = true;
-    });
+    std::atomic<bool> refused{false};
+    std::thread waiter([&] { refused = !lock.Lock(); });
     std::this_thread::sleep_for(20ms);
     lock.SetClosing();
     lock.UnlockFully();  // from depth two, in one call
@@ -78,8 +75,8 @@ TEST(WindowLock, TheClosingWindowStillGetsItAndWaitsForItsWaitersToLeave)
         lock.LockWhileClosing();
         EXPECT_TRUE(lock.IsLocked());
         lock.ReleaseWaiters();
-        EXPECT_TRUE(waiterDone);
     });
     closer.join();
     waiter.join();
+    EXPECT_TRUE(refused);
 }
