@@ -52,6 +52,8 @@ bool CWinEcran::init()
         return false;
     }
     AddChild(mEcran2);
+    // Alerts open over the playfield, leaving the panel's counts in sight.
+    SetAlertArea(mEcran1->Frame());
     Unlock();
     Show();
     return true;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/AlertPanel.h"
 #include "platform/Application.h"
 #include "platform/Font.h"
 #include "platform/FrameScaler.h"
@@ -34,7 +35,8 @@ constexpr int kMenuFontSize = 12;
 
 // User event codes; data1 is the window's serial number, which unlike its
 // address is never reused.
-enum : Sint32 { kWakeEvent = 1, kSyncEvent = 2, kQuitEvent = 3, kFullScreenEvent = 4, kScreenSizeEvent = 5 };
+enum : Sint32 { kWakeEvent = 1, kSyncEvent = 2, kQuitEvent = 3, kFullScreenEvent = 4, kScreenSizeEvent = 5,
+              kAlertEvent = 6 };
 
 // Set before windows are shown.
 std::atomic<int> gStartScale{0};
@@ -85,7 +87,8 @@ Window::Window(Rect frame, const char* title, uint32_t flags)
       mWidth(std::max(1, int(std::floor(frame.Width())) + 1)),
       mHeight(std::max(1, int(std::floor(frame.Height())) + 1)),
       mFrameBuffer(size_t(mWidth) * size_t(mHeight), kBackground),
-      mSerial(gNextSerial.fetch_add(1))
+      mSerial(gNextSerial.fetch_add(1)),
+      mAlertArea(Bounds())
 {
     Application::registerWindow(this);
 }
@@ -236,6 +239,7 @@ void Window::closeOnThread()
     mLock.SetClosing();
     mLoopRunning.store(false);
     Application::unregisterWindow(this);
+    closeAlerts();
     mFont.reset();
     SDL_DestroyWindow(mPresenter->window);
     mPresenter.reset();
@@ -294,6 +298,103 @@ void Window::wake()
 {
     if (mLoopRunning.load() && !mWakePending.exchange(true))
         pushUserEvent(kWakeEvent, mSerial);
+}
+
+// ---- alerts ----
+
+void Window::SetAlertArea(Rect area)
+{
+    if (Locker lock{*this})
+        mAlertArea = area;
+}
+
+std::future<int32_t> Window::showAlert(std::unique_ptr<AlertPanel> panel)
+{
+    auto hosted = std::make_unique<HostedAlert>();
+    hosted->panel = std::move(panel);
+    std::future<int32_t> answer = hosted->answer.get_future();
+    HostedAlert* mine = hosted.get();
+    std::lock_guard lock(mAlertMutex);
+    mAlerts.push_back(std::move(hosted));
+    // Once the loop has stopped, the closing window answers what is left.
+    if (!mLoopRunning.load() || !pushUserEvent(kAlertEvent, mSerial)) {
+        mine->answer.set_value(-1);
+        mAlerts.pop_back();
+    }
+    return answer;
+}
+
+void Window::openAlerts()
+{
+    // Centred on the alert area, as the screen shows it.
+    int x = 0, y = 0;
+    Rect area;
+    if (Locker lock{*this})
+        area = mAlertArea;
+    mPresenter->scaler.ToTarget(int(area.left + area.right + 1) / 2, int(area.top + area.bottom + 1) / 2, x, y);
+    int windowX = 0, windowY = 0;
+    SDL_GetWindowPosition(mPresenter->window, &windowX, &windowY);
+    const float ratio = mPresenter->pixelsPerPoint;
+    x = windowX + int(float(x) / ratio);
+    y = windowY + int(float(y) / ratio);
+
+    std::lock_guard lock(mAlertMutex);
+    for (auto it = mAlerts.begin(); it != mAlerts.end();) {
+        HostedAlert& alert = **it;
+        if (alert.open || (alert.open = alert.panel->Open(mPresenter->window, mFactor.load(), ratio, x, y))) {
+            ++it;
+            continue;
+        }
+        alert.panel.reset();
+        alert.answer.set_value(-1);
+        it = mAlerts.erase(it);
+    }
+}
+
+bool Window::alertTakes(const void* raw)
+{
+    std::lock_guard lock(mAlertMutex);
+    if (mAlerts.empty())
+        return false;
+    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
+    for (auto it = mAlerts.begin(); it != mAlerts.end(); ++it) {
+        HostedAlert& alert = **it;
+        if (!alert.open)
+            continue;
+        const int32_t chosen = alert.panel->HandleEvent(event);
+        if (chosen >= 0) {
+            alert.panel.reset();
+            alert.answer.set_value(chosen);
+            mAlerts.erase(it);
+            mPresenter->clearBorder = true;
+            markDirty();
+            return true;
+        }
+    }
+    // Modal: while an alert is up the window's own input waits.
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+        return true;
+    case SDL_WINDOWEVENT:
+        return event.window.event == SDL_WINDOWEVENT_CLOSE;
+    }
+    return false;
+}
+
+void Window::closeAlerts()
+{
+    std::lock_guard lock(mAlertMutex);
+    for (auto& alert : mAlerts) {
+        alert->panel.reset();
+        alert->answer.set_value(-1);
+    }
+    mAlerts.clear();
 }
 
 // ---- drawing ----
@@ -506,6 +607,9 @@ void Window::handleEvent(const void* raw)
         case kFullScreenEvent:
             applyFullScreen(event.user.data2 != nullptr);
             break;
+        case kAlertEvent:
+            openAlerts();
+            break;
         case kScreenSizeEvent: {
             const auto size = uint64_t(uintptr_t(event.user.data2));
             SDL_SetWindowSize(mPresenter->window, int(size >> 32), int(size & 0xFFFFFFFFu));
@@ -515,6 +619,8 @@ void Window::handleEvent(const void* raw)
         }
         return;
     }
+    if (alertTakes(raw))
+        return;
     switch (event.type) {
     case SDL_MOUSEMOTION:
         if (ours(event.motion.windowID)) {

@@ -17,6 +17,7 @@
 
 namespace platform {
 
+class AlertPanel;
 class MenuBar;
 class View;
 struct WindowPresenter;
@@ -86,6 +87,8 @@ public:
     int ScaleFactor() const { return mFactor.load(); }
     // Sizes the window on screen, in screen points. Any thread.
     void SetScreenSize(int width, int height);
+    // The part of the frame alerts are centred on; the whole frame by default.
+    void SetAlertArea(Rect area);
     // Runs on the window's thread, with the window locked, once the window
     // went to full screen or back, or started in full screen.
     virtual void ScreenModeChanged(bool fullScreen) { (void)fullScreen; }
@@ -111,6 +114,20 @@ protected:
 private:
     friend class View;
     friend class MenuBar;
+    friend class Alert;
+
+    // An alert shown beside the window by the window's thread, which alone
+    // may make SDL video calls; its caller waits for the answer.
+    struct HostedAlert {
+        std::unique_ptr<AlertPanel> panel;
+        std::promise<int32_t> answer;  // the button, or -1 when it could not be shown
+        bool open = false;
+    };
+    // Call with the window locked; the panel is the window's from then on.
+    std::future<int32_t> showAlert(std::unique_ptr<AlertPanel> panel);
+    void openAlerts();
+    bool alertTakes(const void* event);
+    void closeAlerts();
 
     void threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_ptr<std::promise<void>> gone);
     void closeOnThread();
@@ -171,6 +188,10 @@ private:
     std::condition_variable mSyncCv;
     uint64_t mSyncDone = 0;  // guarded by mSyncMutex
     std::atomic<uint64_t> mSyncNext{0};
+
+    std::mutex mAlertMutex;
+    std::vector<std::unique_ptr<HostedAlert>> mAlerts;  // guarded by mAlertMutex
+    Rect mAlertArea;                                    // guarded by the lock
 
     // Window thread only.
     std::unique_ptr<WindowPresenter> mPresenter;
