@@ -5,20 +5,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/DesktopLook.h"
 #include "platform/Font.h"
 
 namespace platform {
 namespace {
 
-constexpr uint32_t kBackground = 0xFFD8D8D8;
+using namespace look;
 constexpr uint32_t kStripeColor = 0xFFBDBDBD;
-constexpr uint32_t kButtonColor = 0xFFDBDBDB;
-constexpr uint32_t kPressedColor = 0xFF9C9C9C;
-constexpr uint32_t kLight = 0xFFFFFFFF;
-constexpr uint32_t kShadow = 0xFF989898;
-constexpr uint32_t kBorder = 0xFF5A5A5A;
-constexpr uint32_t kTextColor = 0xFF000000;
-constexpr int kFontSize = 12;
 
 void fill(std::vector<uint32_t>& pixels, int stride, int left, int top, int width, int height, uint32_t argb)
 {
@@ -123,7 +117,7 @@ void AlertPanel::draw()
 {
     const AlertLayout& layout = *mLayout;
     const int w = layout.Width(), h = layout.Height(), s = layout.Scale();
-    mPixels.assign(size_t(w) * size_t(h), kBackground);
+    mPixels.assign(size_t(w) * size_t(h), kWindowGrey);
     fill(mPixels, w, 0, 0, layout.StripeWidth(), h, kStripeColor);
     outline(mPixels, w, AlertLayout::Box{0, 0, w, h}, s, kBorder, kBorder);
     const int textRight = w - 1;
@@ -138,7 +132,7 @@ void AlertPanel::draw()
             outline(mPixels, w, AlertLayout::Box{box.left - 2 * s, box.top - 2 * s, box.width + 4 * s, box.height + 4 * s},
                     s, kBorder, kBorder);
         }
-        fill(mPixels, w, box.left, box.top, box.width, box.height, pressed ? kPressedColor : kButtonColor);
+        fill(mPixels, w, box.left, box.top, box.width, box.height, pressed ? kHighlight : kBarColor);
         outline(mPixels, w, box, s, kBorder, kBorder);
         AlertLayout::Box inner{box.left + s, box.top + s, box.width - 2 * s, box.height - 2 * s};
         outline(mPixels, w, inner, s, pressed ? kShadow : kLight, pressed ? kLight : kShadow);

@@ -11,6 +11,7 @@
 
 #include "platform/AlertPanel.h"
 #include "platform/Application.h"
+#include "platform/DesktopLook.h"
 #include "platform/Font.h"
 #include "platform/FrameScaler.h"
 #include "platform/MenuBar.h"
@@ -30,8 +31,6 @@ struct WindowPresenter {
 
 namespace {
 
-constexpr uint32_t kBackground = 0xFFD8D8D8;  // the desktop's window grey
-constexpr int kMenuFontSize = 12;
 
 // User event codes; data1 is the window's serial number, which unlike its
 // address is never reused.
@@ -86,7 +85,7 @@ Window::Window(Rect frame, const char* title, uint32_t flags)
       mFlags(flags),
       mWidth(std::max(1, int(std::floor(frame.Width())) + 1)),
       mHeight(std::max(1, int(std::floor(frame.Height())) + 1)),
-      mFrameBuffer(size_t(mWidth) * size_t(mHeight), kBackground),
+      mFrameBuffer(size_t(mWidth) * size_t(mHeight), look::kWindowGrey),
       mSerial(gNextSerial.fetch_add(1)),
       mAlertArea(Bounds())
 {
@@ -205,7 +204,7 @@ void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_p
     mSdlWindowId.store(SDL_GetWindowID(mPresenter->window));
     SDL_SetWindowMinimumSize(mPresenter->window, mWidth, mHeight);
     fitToScreen();
-    mFont = Font::open(Font::kDefaultPath, kMenuFontSize);
+    mFont = Font::open(Font::kDefaultPath, look::kFontSize);
     userEventType();
     if (gStartFullScreen.load())
         applyFullScreen(true);
