@@ -5,6 +5,7 @@
 
 #include "app/CApplication.h"
 #include "app/CViewEcran.h"
+#include "app/GameIcon.h"
 #include "engine/CMoteur.h"
 #include "platform/Application.h"
 #include "platform/MenuBar.h"
@@ -55,6 +56,9 @@ bool CWinEcran::init()
     // Alerts open over the playfield, leaving the panel's counts in sight.
     SetAlertArea(mEcran1->Frame());
     Unlock();
+    GameIcon icon;
+    if (icon.loadBesideApp())
+        SetIcon(icon.TakePixels(), icon.Width(), icon.Height());
     Show();
     return true;
 }
