@@ -107,13 +107,12 @@ bool CApplication::buildMenu()
     mMenu->AddItem(mItemTvK);
     mMenu->AddSeparatorItem();
 
-    auto* fullScreen = new MenuItem("Full Screen", new Message(kMsgFullScreen));
-    fullScreen->SetEnabled(false);
-    mMenu->AddItem(fullScreen);
-    auto* windowed = new MenuItem("Windowed Screen", new Message(kMsgWindowed));
-    windowed->SetEnabled(false);
-    windowed->SetMarked(true);
-    mMenu->AddItem(windowed);
+    // No target: the game window takes these and changes its screen mode.
+    mItemFullScreen = new MenuItem("Full Screen", new Message(kMsgFullScreen));
+    mMenu->AddItem(mItemFullScreen);
+    mItemWindowed = new MenuItem("Windowed Screen", new Message(kMsgWindowed));
+    mItemWindowed->SetMarked(true);
+    mMenu->AddItem(mItemWindowed);
     mMenu->AddSeparatorItem();
 
     auto* quit = new MenuItem("Quit Zorpwack", new Message(platform::kQuitRequested), 'Q', 0);

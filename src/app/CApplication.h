@@ -48,6 +48,8 @@ public:
 
     platform::Menu* mMenu = nullptr;
     platform::MenuItem* mItemTvK = nullptr;
+    platform::MenuItem* mItemFullScreen = nullptr;
+    platform::MenuItem* mItemWindowed = nullptr;
     platform::Directory mAddOnDir;
 
 protected:

@@ -9,6 +9,7 @@
 #include "engine/CMoteur.h"
 #include "platform/Application.h"
 #include "platform/MenuBar.h"
+#include "platform/MenuItem.h"
 
 using platform::Rect;
 
@@ -52,6 +53,8 @@ bool CWinEcran::init()
         return false;
     }
     AddChild(mEcran2);
+    // Alerts open over the playfield, leaving the panel's counts in sight.
+    SetAlertArea(mEcran1->Frame());
     Unlock();
     GameIcon icon;
     if (icon.loadBesideApp())
@@ -75,7 +78,21 @@ void CWinEcran::DispatchMessage(platform::Message* message, platform::View* targ
     // Every release reaches the engine, wherever the pointer is.
     if (message && message->what == platform::kMouseUp && gMoteur)
         gMoteur->mouseUp();
+    if (message && (message->what == CApplication::kMsgFullScreen || message->what == CApplication::kMsgWindowed)) {
+        SetFullScreen(message->what == CApplication::kMsgFullScreen);
+        return;
+    }
     platform::Window::DispatchMessage(message, target);
+}
+
+void CWinEcran::ScreenModeChanged(bool fullScreen)
+{
+    if (!gApplication)
+        return;
+    if (gApplication->mItemFullScreen)
+        gApplication->mItemFullScreen->SetMarked(fullScreen);
+    if (gApplication->mItemWindowed)
+        gApplication->mItemWindowed->SetMarked(!fullScreen);
 }
 
 bool CWinEcran::QuitRequested()

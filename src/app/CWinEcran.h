@@ -20,6 +20,8 @@ public:
     // Input and the quit handshake with the application.
     bool QuitRequested() override;
     void DispatchMessage(platform::Message* message, platform::View* target) override;
+    // The menu's check mark follows the screen mode, however it was changed.
+    void ScreenModeChanged(bool fullScreen) override;
 
 protected:
     ~CWinEcran() override;

@@ -1,17 +1,27 @@
 #pragma once
+#include <cstdio>
 #include <string>
 
-// The command line. parse() prints the usage on standard error and says so
-// when the line is not one the game understands.
+// The game's command line. Each option is one row of the table in
+// Options.cpp: its name, its argument, its help line and what it sets.
 class Options {
 public:
-    enum class Result { Run, Help, Bad };
+    // Reads argv; false when the game must not start, and `exitStatus` then
+    // says how to end: 0 after --help (the usage on `out`), 2 after a wrong
+    // option or value (one line saying why, then the usage, on `err`).
+    bool parse(int argc, const char* const* argv, std::FILE* out = stdout, std::FILE* err = stderr);
+    int exitStatus() const { return mExitStatus; }
 
-    Result parse(int argc, char** argv);
-    static void printUsage(const char* program, bool toError);
+    static void printUsage(std::FILE* to);
+
+    bool fullScreen = false;
+    int scale = 0;  // 0: the largest factor that fits the screen
 
     // At most one demo option is given.
     std::string mRecord;    // --record FILE: play, and write the game to FILE
     std::string mPlay;      // --play FILE: show the game in FILE at its pace
     std::string mTimedemo;  // --timedemo FILE: play the game in FILE as fast as possible, then quit
+
+private:
+    int mExitStatus = 0;
 };

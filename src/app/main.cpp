@@ -2,19 +2,15 @@
 
 #include "app/Options.h"
 #include "app/ZorpwackMain.h"
+#include "platform/Window.h"
 
 int main(int argc, char** argv, char**)
 {
     // Trace lines must reach a pipe at once, even if a sanitizer ends the process.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Options options;
-    switch (options.parse(argc, argv)) {
-    case Options::Result::Help:
-        return 0;
-    case Options::Result::Bad:
-        return 2;
-    case Options::Result::Run:
-        break;
-    }
+    if (!options.parse(argc, argv))
+        return options.exitStatus();
+    platform::Window::SetStartPresentation(options.scale, options.fullScreen);
     return zorpwackMain(options);
 }

@@ -5,6 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <memory>
+
+#include "platform/AlertPanel.h"
+#include "platform/Application.h"
+#include "platform/Sdl.h"
+#include "platform/Window.h"
 
 namespace platform {
 namespace {
@@ -18,8 +25,8 @@ bool hasEnv(const char* name)
 }  // namespace
 
 Alert::Alert(const char* title, const char* text, const char* button0, const char* button1, const char* button2,
-             button_width, alert_type type)
-    : mTitle(title ? title : ""), mText(text ? text : ""), mType(type)
+             button_width width, alert_type)
+    : mTitle(title ? title : ""), mText(text ? text : ""), mWidth(width)
 {
     for (const char* label : {button0, button1, button2})
         if (label)
@@ -28,8 +35,7 @@ Alert::Alert(const char* title, const char* text, const char* button0, const cha
 
 bool Alert::CanShow()
 {
-    // SDL's box needs a real display; under the dummy driver, or with none,
-    // its helper fails or crashes, so it is never tried there.
+    // The dummy and offscreen drivers have no screen to show a window on.
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (!driver || !*driver)
         return hasEnv("DISPLAY") || hasEnv("WAYLAND_DISPLAY");
@@ -40,39 +46,56 @@ bool Alert::CanShow()
     return false;
 }
 
+std::unique_ptr<AlertPanel> Alert::makePanel() const
+{
+    return std::make_unique<AlertPanel>(mTitle, mText, mButtons, mWidth);
+}
+
+bool Alert::showOverWindow(int32_t& chosen) const
+{
+    // The first shown window's thread makes every SDL video call, so it
+    // shows the alert too; this thread only waits for the answer.
+    for (Window* window : Application::Windows()) {
+        if (window->IsHidden() || window->IsWindowThread() || !Application::lockIfRegistered(window))
+            continue;
+        std::future<int32_t> answer = window->showAlert(makePanel());
+        window->Unlock();
+        chosen = answer.get();
+        return chosen >= 0;
+    }
+    return false;
+}
+
+bool Alert::showAlone(int32_t& chosen) const
+{
+    // No window runs SDL's events: this thread brings video up for the alert.
+    if (!sdlInitSubSystem(SDL_INIT_VIDEO))
+        return false;
+    bool shown = false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0) {
+        std::unique_ptr<AlertPanel> panel = makePanel();
+        if (panel->Open(nullptr, 1, 1, 0, 0)) {
+            SDL_Event event;
+            int32_t answer = -1;
+            while (answer < 0 && SDL_WaitEvent(&event))
+                answer = panel->HandleEvent(event);
+            shown = answer >= 0;
+            chosen = answer;
+        }
+    }
+    sdlQuitSubSystem(SDL_INIT_VIDEO);
+    return shown;
+}
+
 int32_t Alert::Go()
 {
     int32_t chosen = 0;
-    bool shown = false;
-    if (CanShow()) {
-        std::vector<SDL_MessageBoxButtonData> buttons;
-        for (size_t i = 0; i < mButtons.size(); ++i) {
-            Uint32 flags = 0;
-            if (i + 1 == mButtons.size())
-                flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-            if (i == 0)
-                flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-            buttons.push_back({flags, int(i), mButtons[i].c_str()});
-        }
-        Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
-        if (mType == kWarningAlert)
-            kind = SDL_MESSAGEBOX_WARNING;
-        else if (mType == kStopAlert)
-            kind = SDL_MESSAGEBOX_ERROR;
-        SDL_MessageBoxData box{};
-        box.flags = kind | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-        box.title = mTitle.c_str();
-        box.message = mText.c_str();
-        box.numbuttons = int(buttons.size());
-        box.buttons = buttons.data();
-        int button = -1;
-        if (SDL_ShowMessageBox(&box, &button) == 0) {
-            shown = true;
-            chosen = button < 0 ? 0 : button;
-        }
-    }
-    if (!shown)
+    const bool shown = CanShow() && (showOverWindow(chosen) || showAlone(chosen));
+    if (!shown) {
+        chosen = 0;
         std::fprintf(stderr, "%s\n%s\n", mTitle.c_str(), mText.c_str());
+    }
     delete this;
     return chosen;
 }

@@ -1,17 +1,22 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
 
+class AlertPanel;
+
 enum alert_type { kEmptyAlert, kInfoAlert, kIdeaAlert, kWarningAlert, kStopAlert };
 enum button_width { kWidthAsUsual, kWidthFromWidest, kWidthFromLabel };
 
-// A modal message box with up to three buttons. Go() shows it, waits until
-// a button is pressed, deletes the alert and returns the button's index.
-// Where no display can show it (no real video driver), its title and text
-// go to standard error and Go() returns 0 at once.
+// A modal message box with up to three buttons, drawn by the game itself:
+// Go() shows it, waits until a button is pressed (Return presses the last,
+// Escape the first), deletes the alert and returns the button's index. It
+// opens over the shown window, by that window's thread, or on its own when
+// there is none. Where no display can show it (no real video driver), its
+// title and text go to standard error and Go() returns 0 at once.
 class Alert {
 public:
     Alert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,
@@ -26,11 +31,14 @@ public:
 
 private:
     ~Alert() = default;
+    std::unique_ptr<AlertPanel> makePanel() const;
+    bool showOverWindow(int32_t& chosen) const;
+    bool showAlone(int32_t& chosen) const;
 
     std::string mTitle;
     std::string mText;
     std::vector<std::string> mButtons;
-    alert_type mType;
+    button_width mWidth;
 };
 
 }  // namespace platform

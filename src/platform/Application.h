@@ -54,6 +54,7 @@ protected:
 
 private:
     friend class Window;
+    friend class Alert;
     static void registerWindow(Window* window);
     static void unregisterWindow(Window* window);
     // Locks the window if it is still registered; false if it is gone or closing.

@@ -29,6 +29,19 @@ int Font::height() const
     return TTF_FontHeight(static_cast<TTF_Font*>(mFace));
 }
 
+int Font::lineSkip() const
+{
+    return TTF_FontLineSkip(static_cast<TTF_Font*>(mFace));
+}
+
+int Font::width(const std::string& utf8) const
+{
+    int width = 0;
+    if (!utf8.empty() && TTF_SizeUTF8(static_cast<TTF_Font*>(mFace), utf8.c_str(), &width, nullptr) != 0)
+        return 0;
+    return width;
+}
+
 TextImage Font::render(const std::string& utf8) const
 {
     TextImage image;

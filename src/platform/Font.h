@@ -25,6 +25,8 @@ public:
 
     TextImage render(const std::string& utf8) const;
     int height() const;
+    int lineSkip() const;                       // from one line's top to the next
+    int width(const std::string& utf8) const;  // of the rendered text, in pixels
 
     static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 

@@ -4,19 +4,14 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/DesktopLook.h"
 #include "platform/Font.h"
 #include "platform/Window.h"
 
 namespace platform {
 namespace {
 
-constexpr uint32_t kBarColor = 0xFFDBDBDB;
-constexpr uint32_t kLight = 0xFFFFFFFF;
-constexpr uint32_t kShadow = 0xFF989898;
-constexpr uint32_t kBorder = 0xFF5A5A5A;
-constexpr uint32_t kHighlight = 0xFF9C9C9C;
-constexpr uint32_t kTextColor = 0xFF000000;
-constexpr uint32_t kDisabledText = 0xFF8E8E8E;
+using namespace look;
 
 constexpr int kTitlePadding = 9;
 constexpr int kItemHeight = 19;

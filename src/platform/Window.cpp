@@ -9,8 +9,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/AlertPanel.h"
 #include "platform/Application.h"
+#include "platform/DesktopLook.h"
 #include "platform/Font.h"
+#include "platform/FrameScaler.h"
 #include "platform/MenuBar.h"
 #include "platform/Sdl.h"
 #include "platform/View.h"
@@ -21,16 +24,22 @@ namespace platform {
 struct WindowPresenter {
     SDL_Window* window = nullptr;
     std::vector<uint32_t> staging;  // the composed frame on its way to the screen
+    FrameScaler scaler;
+    float pixelsPerPoint = 1;  // above 1 on a high-density screen
+    bool clearBorder = true;   // the border needs painting again
 };
 
 namespace {
 
-constexpr uint32_t kBackground = 0xFFD8D8D8;  // the desktop's window grey
-constexpr int kMenuFontSize = 12;
 
 // User event codes; data1 is the window's serial number, which unlike its
 // address is never reused.
-enum : Sint32 { kWakeEvent = 1, kSyncEvent = 2, kQuitEvent = 3 };
+enum : Sint32 { kWakeEvent = 1, kSyncEvent = 2, kQuitEvent = 3, kFullScreenEvent = 4, kScreenSizeEvent = 5,
+              kAlertEvent = 6 };
+
+// Set before windows are shown.
+std::atomic<int> gStartScale{0};
+std::atomic<bool> gStartFullScreen{false};
 
 uint32_t userEventType()
 {
@@ -49,20 +58,6 @@ bool pushUserEvent(Sint32 code, uintptr_t serial, uint64_t value = 0)
     event.user.data2 = reinterpret_cast<void*>(uintptr_t(value));
     return SDL_PushEvent(&event) == 1;
 }
-
-struct KeyByte {
-    SDL_Keycode sym;
-    uint8_t byte;
-};
-
-// Keys that type no text, and what the views receive for them.
-constexpr KeyByte kKeyBytes[] = {
-    {SDLK_ESCAPE, kEscapeKey},   {SDLK_RETURN, kEnterKey},      {SDLK_KP_ENTER, kEnterKey},
-    {SDLK_BACKSPACE, kBackspaceKey}, {SDLK_TAB, kTabKey},       {SDLK_LEFT, kLeftArrow},
-    {SDLK_RIGHT, kRightArrow},   {SDLK_UP, kUpArrow},           {SDLK_DOWN, kDownArrow},
-    {SDLK_HOME, kHomeKey},       {SDLK_END, kEndKey},           {SDLK_PAGEUP, kPageUpKey},
-    {SDLK_PAGEDOWN, kPageDownKey}, {SDLK_DELETE, kDeleteKey},
-};
 
 // Holds the window's lock for a scope, when it can be had.
 class Locker {
@@ -90,8 +85,9 @@ Window::Window(Rect frame, const char* title, uint32_t flags)
       mFlags(flags),
       mWidth(std::max(1, int(std::floor(frame.Width())) + 1)),
       mHeight(std::max(1, int(std::floor(frame.Height())) + 1)),
-      mFrameBuffer(size_t(mWidth) * size_t(mHeight), kBackground),
-      mSerial(gNextSerial.fetch_add(1))
+      mFrameBuffer(size_t(mWidth) * size_t(mHeight), look::kWindowGrey),
+      mSerial(gNextSerial.fetch_add(1)),
+      mAlertArea(Bounds())
 {
     Application::registerWindow(this);
 }
@@ -99,16 +95,12 @@ Window::Window(Rect frame, const char* title, uint32_t flags)
 Window::~Window()
 {
     Application::unregisterWindow(this);
-    acquire(true);
+    mLock.LockWhileClosing();
     for (View* view : mChildren)
         delete view;
     mChildren.clear();
-    // Threads still waiting for the lock give up now; they must be out of
-    // Lock before the memory goes.
-    std::unique_lock lock(mLockMutex);
-    mOwner.store(std::thread::id());
-    mLockCv.notify_all();
-    mLockCv.wait(lock, [&] { return mWaiters == 0; });
+    // Threads still waiting for the lock must be out of Lock before the memory goes.
+    mLock.ReleaseWaiters();
 }
 
 void Window::AddChild(View* view)
@@ -146,61 +138,19 @@ View* Window::CurrentFocus() const
     return mFocus;
 }
 
-// ---- the lock ----
-
 bool Window::Lock()
 {
-    return acquire(false);
-}
-
-bool Window::acquire(bool evenWhenClosing)
-{
-    const std::thread::id me = std::this_thread::get_id();
-    if (mOwner.load() == me) {
-        ++mDepth;
-        return true;
-    }
-    std::unique_lock lock(mLockMutex);
-    auto closed = [&] { return !evenWhenClosing && mClosing.load(); };
-    ++mWaiters;
-    mLockCv.wait(lock, [&] { return mOwner.load() == std::thread::id() || closed(); });
-    --mWaiters;
-    if (closed()) {
-        mLockCv.notify_all();  // the closing window waits for its waiters to leave
-        return false;
-    }
-    mOwner.store(me);
-    mDepth = 1;
-    return true;
+    return mLock.Lock();
 }
 
 void Window::Unlock()
 {
-    if (--mDepth > 0)
-        return;
-    // Notified under the mutex: the moment it is released, the window may
-    // be deleted by its thread.
-    std::lock_guard lock(mLockMutex);
-    mOwner.store(std::thread::id());
-    mLockCv.notify_all();
-}
-
-void Window::setClosing()
-{
-    std::lock_guard lock(mLockMutex);
-    mClosing.store(true);
-    mLockCv.notify_all();
+    mLock.Unlock();
 }
 
 bool Window::IsLocked() const
 {
-    return mOwner.load() == std::this_thread::get_id();
-}
-
-void Window::fullUnlock()
-{
-    mDepth = 1;
-    Unlock();
+    return mLock.IsLocked();
 }
 
 // ---- showing and closing ----
@@ -253,8 +203,17 @@ void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_p
     }
     mPresenter = std::make_unique<WindowPresenter>();
     mPresenter->staging.resize(mFrameBuffer.size());
-    mPresenter->window = SDL_CreateWindow(mTitle.c_str(), int(mFrame.left), int(mFrame.top), mWidth, mHeight,
-                                          SDL_WINDOW_SHOWN);
+    int factor = gStartScale.load();
+    SDL_Rect usable{0, 0, mWidth, mHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        usable = SDL_Rect{0, 0, mWidth, mHeight};
+    if (factor <= 0)
+        factor = FrameScaler::LargestFactor(mWidth, mHeight, usable.w, usable.h);
+    int x = int(mFrame.left), y = int(mFrame.top);
+    if (x + mWidth * factor > usable.x + usable.w || y + mHeight * factor > usable.y + usable.h)
+        x = y = int(SDL_WINDOWPOS_CENTERED);
+    mPresenter->window = SDL_CreateWindow(mTitle.c_str(), x, y, mWidth * factor, mHeight * factor,
+                                          SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!mPresenter->window) {
         std::fprintf(stderr, "Window \"%s\": %s\n", mTitle.c_str(), SDL_GetError());
         mPresenter.reset();
@@ -265,9 +224,13 @@ void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_p
         return;
     }
     mSdlWindowId.store(SDL_GetWindowID(mPresenter->window));
+    SDL_SetWindowMinimumSize(mPresenter->window, mWidth, mHeight);
+    fitToScreen();
     applyIcon();
-    mFont = Font::open(Font::kDefaultPath, kMenuFontSize);
+    mFont = Font::open(Font::kDefaultPath, look::kFontSize);
     userEventType();
+    if (gStartFullScreen.load())
+        applyFullScreen(true);
 
     if (Locker lock{*this})
         mNeedsPaint = mChildren;
@@ -295,9 +258,10 @@ void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_p
 
 void Window::closeOnThread()
 {
-    setClosing();
+    mLock.SetClosing();
     mLoopRunning.store(false);
     Application::unregisterWindow(this);
+    closeAlerts();
     mFont.reset();
     SDL_DestroyWindow(mPresenter->window);
     mPresenter.reset();
@@ -325,17 +289,17 @@ void Window::Quit()
     if (mShown.load()) {
         std::shared_future<void> gone = mGone;
         const uintptr_t serial = mSerial;
-        setClosing();
+        mLock.SetClosing();
         mQuitLoop.store(true);
         pushUserEvent(kQuitEvent, serial);
         if (held)
-            fullUnlock();
+            mLock.UnlockFully();
         gone.wait();
         return;
     }
-    setClosing();
+    mLock.SetClosing();
     if (held)
-        fullUnlock();
+        mLock.UnlockFully();
     if (mThread.joinable())  // its thread could not bring up video
         mThread.join();
     delete this;
@@ -356,6 +320,103 @@ void Window::wake()
 {
     if (mLoopRunning.load() && !mWakePending.exchange(true))
         pushUserEvent(kWakeEvent, mSerial);
+}
+
+// ---- alerts ----
+
+void Window::SetAlertArea(Rect area)
+{
+    if (Locker lock{*this})
+        mAlertArea = area;
+}
+
+std::future<int32_t> Window::showAlert(std::unique_ptr<AlertPanel> panel)
+{
+    auto hosted = std::make_unique<HostedAlert>();
+    hosted->panel = std::move(panel);
+    std::future<int32_t> answer = hosted->answer.get_future();
+    HostedAlert* mine = hosted.get();
+    std::lock_guard lock(mAlertMutex);
+    mAlerts.push_back(std::move(hosted));
+    // Once the loop has stopped, the closing window answers what is left.
+    if (!mLoopRunning.load() || !pushUserEvent(kAlertEvent, mSerial)) {
+        mine->answer.set_value(-1);
+        mAlerts.pop_back();
+    }
+    return answer;
+}
+
+void Window::openAlerts()
+{
+    // Centred on the alert area, as the screen shows it.
+    int x = 0, y = 0;
+    Rect area;
+    if (Locker lock{*this})
+        area = mAlertArea;
+    mPresenter->scaler.ToTarget(int(area.left + area.right + 1) / 2, int(area.top + area.bottom + 1) / 2, x, y);
+    int windowX = 0, windowY = 0;
+    SDL_GetWindowPosition(mPresenter->window, &windowX, &windowY);
+    const float ratio = mPresenter->pixelsPerPoint;
+    x = windowX + int(float(x) / ratio);
+    y = windowY + int(float(y) / ratio);
+
+    std::lock_guard lock(mAlertMutex);
+    for (auto it = mAlerts.begin(); it != mAlerts.end();) {
+        HostedAlert& alert = **it;
+        if (alert.open || (alert.open = alert.panel->Open(mPresenter->window, mFactor.load(), ratio, x, y))) {
+            ++it;
+            continue;
+        }
+        alert.panel.reset();
+        alert.answer.set_value(-1);
+        it = mAlerts.erase(it);
+    }
+}
+
+bool Window::alertTakes(const void* raw)
+{
+    std::lock_guard lock(mAlertMutex);
+    if (mAlerts.empty())
+        return false;
+    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
+    for (auto it = mAlerts.begin(); it != mAlerts.end(); ++it) {
+        HostedAlert& alert = **it;
+        if (!alert.open)
+            continue;
+        const int32_t chosen = alert.panel->HandleEvent(event);
+        if (chosen >= 0) {
+            alert.panel.reset();
+            alert.answer.set_value(chosen);
+            mAlerts.erase(it);
+            mPresenter->clearBorder = true;
+            markDirty();
+            return true;
+        }
+    }
+    // Modal: while an alert is up the window's own input waits.
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+        return true;
+    case SDL_WINDOWEVENT:
+        return event.window.event == SDL_WINDOWEVENT_CLOSE;
+    }
+    return false;
+}
+
+void Window::closeAlerts()
+{
+    std::lock_guard lock(mAlertMutex);
+    for (auto& alert : mAlerts) {
+        alert->panel.reset();
+        alert->answer.set_value(-1);
+    }
+    mAlerts.clear();
 }
 
 // ---- drawing ----
@@ -405,15 +466,81 @@ void Window::present()
         composeLocked(mPresenter->staging.data());
     }
     SDL_Surface* surface = SDL_GetWindowSurface(mPresenter->window);
-    if (!surface || surface->w < mWidth || surface->h < mHeight)
+    if (!surface || surface->format->BytesPerPixel != 4)
         return;
+    FrameScaler& scaler = mPresenter->scaler;
+    if (surface->w != scaler.TargetWidth() || surface->h != scaler.TargetHeight()) {
+        scaler.Fit(mWidth, mHeight, surface->w, surface->h);
+        mFactor.store(scaler.Factor());
+        mPresenter->clearBorder = true;
+    }
+    // The frame is ARGB; X servers and SDL's own surfaces take it as it is.
+    const bool direct = surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                        surface->format->format == SDL_PIXELFORMAT_RGB888;
+    if (!direct)
+        SDL_ConvertPixels(mWidth, mHeight, SDL_PIXELFORMAT_ARGB8888, mPresenter->staging.data(), mWidth * 4,
+                          surface->format->format, mPresenter->staging.data(), mWidth * 4);
     if (SDL_MUSTLOCK(surface))
         SDL_LockSurface(surface);
-    SDL_ConvertPixels(mWidth, mHeight, SDL_PIXELFORMAT_ARGB8888, mPresenter->staging.data(), mWidth * 4,
-                      surface->format->format, surface->pixels, surface->pitch);
+    scaler.Draw(mPresenter->staging.data(), surface->pixels, surface->pitch, mPresenter->clearBorder);
+    mPresenter->clearBorder = false;
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(mPresenter->window);
+}
+
+// ---- the window on screen ----
+
+void Window::SetStartPresentation(int scale, bool fullScreen)
+{
+    gStartScale.store(std::max(0, scale));
+    gStartFullScreen.store(fullScreen);
+}
+
+void Window::fitToScreen()
+{
+    int points = 0, pointsHigh = 0, pixels = 0, pixelsHigh = 0;
+    SDL_GetWindowSize(mPresenter->window, &points, &pointsHigh);
+    SDL_GetWindowSizeInPixels(mPresenter->window, &pixels, &pixelsHigh);
+    mPresenter->pixelsPerPoint = points > 0 && pixels > 0 ? float(pixels) / float(points) : 1.0f;
+    mPresenter->scaler.Fit(mWidth, mHeight, pixels, pixelsHigh);
+    mFactor.store(mPresenter->scaler.Factor());
+    mPresenter->clearBorder = true;
+    markDirty();
+}
+
+void Window::toFrame(int x, int y, int& frameX, int& frameY) const
+{
+    const float ratio = mPresenter->pixelsPerPoint;
+    mPresenter->scaler.ToFrame(int(float(x) * ratio), int(float(y) * ratio), frameX, frameY);
+}
+
+void Window::SetFullScreen(bool fullScreen)
+{
+    if (IsWindowThread())
+        applyFullScreen(fullScreen);
+    else if (mLoopRunning.load())
+        pushUserEvent(kFullScreenEvent, mSerial, fullScreen ? 1 : 0);
+}
+
+void Window::applyFullScreen(bool fullScreen)
+{
+    if (fullScreen == mFullScreen.load())
+        return;
+    if (SDL_SetWindowFullscreen(mPresenter->window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "zorpwack: full screen: %s\n", SDL_GetError());
+        return;
+    }
+    mFullScreen.store(fullScreen);
+    fitToScreen();
+    if (Locker lock{*this})
+        ScreenModeChanged(fullScreen);
+}
+
+void Window::SetScreenSize(int width, int height)
+{
+    if (mLoopRunning.load())
+        pushUserEvent(kScreenSizeEvent, mSerial, uint64_t(uint32_t(width)) << 32 | uint32_t(height));
 }
 
 void Window::CopyFrame(std::vector<uint32_t>& pixels, int& width, int& height)
@@ -499,23 +626,44 @@ void Window::handleEvent(const void* raw)
         case kQuitEvent:
             mQuitLoop.store(true);
             break;
+        case kFullScreenEvent:
+            applyFullScreen(event.user.data2 != nullptr);
+            break;
+        case kAlertEvent:
+            openAlerts();
+            break;
+        case kScreenSizeEvent: {
+            const auto size = uint64_t(uintptr_t(event.user.data2));
+            SDL_SetWindowSize(mPresenter->window, int(size >> 32), int(size & 0xFFFFFFFFu));
+            fitToScreen();
+            break;
+        }
         }
         return;
     }
+    if (alertTakes(raw))
+        return;
     switch (event.type) {
     case SDL_MOUSEMOTION:
-        if (ours(event.motion.windowID))
-            handleMouseMotion(event.motion.x, event.motion.y, event.motion.state);
+        if (ours(event.motion.windowID)) {
+            int x, y;
+            toFrame(event.motion.x, event.motion.y, x, y);
+            handleMouseMotion(x, y, event.motion.state);
+        }
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (ours(event.button.windowID))
-            handleMouseButton(event.button.x, event.button.y, event.type == SDL_MOUSEBUTTONDOWN,
-                              SDL_BUTTON(event.button.button));
+        if (ours(event.button.windowID)) {
+            int x, y;
+            toFrame(event.button.x, event.button.y, x, y);
+            handleMouseButton(x, y, event.type == SDL_MOUSEBUTTONDOWN, SDL_BUTTON(event.button.button));
+        }
         break;
     case SDL_KEYDOWN:
         // A held Ctrl + key runs its menu item once, not at the repeat rate.
-        if (ours(event.key.windowID) && !(event.key.repeat && (event.key.keysym.mod & KMOD_CTRL)))
+        // and a held F11 or Alt+Enter toggles the screen once.
+        if (ours(event.key.windowID) &&
+            !(event.key.repeat && ((event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) || event.key.keysym.sym == SDLK_F11)))
             handleKey(event.key.keysym.sym, event.key.keysym.mod);
         break;
     case SDL_TEXTINPUT:
@@ -530,7 +678,11 @@ void Window::handleEvent(const void* raw)
             pointerLeft();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+            mPresenter->clearBorder = true;
             markDirty();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            fitToScreen();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             if (Locker lock{*this}; lock && QuitRequested())
@@ -628,6 +780,11 @@ void Window::handleKey(int32_t sym, uint16_t mod)
     Locker lock(*this);
     if (!lock)
         return;
+    // The screen's own keys: F11 and Alt+Enter, never seen by the views.
+    if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT))) {
+        applyFullScreen(!mFullScreen.load());
+        return;
+    }
     if (mMenuBar && mMenuBar->isTracking()) {
         if (sym == SDLK_ESCAPE) {
             mMenuBar->close();
@@ -640,15 +797,12 @@ void Window::handleKey(int32_t sym, uint16_t mod)
             mMenuBar->InvokeShortcut(char(sym), (mod & KMOD_SHIFT) ? uint32_t(kShiftKey) : 0u);
         return;
     }
-    if (sym >= SDLK_F1 && sym <= SDLK_F12) {
-        sendKey(std::string(1, char(kFunctionKey)), kF1Key + (sym - SDLK_F1));
+    if (int32_t function = KeyTranslator::FunctionKey(sym)) {
+        sendKey(std::string(1, char(kFunctionKey)), function);
         return;
     }
-    for (const KeyByte& key : kKeyBytes)
-        if (key.sym == sym) {
-            sendKey(std::string(1, char(key.byte)), 0);
-            return;
-        }
+    if (uint8_t byte; KeyTranslator::ByteForKey(sym, byte))
+        sendKey(std::string(1, char(byte)), 0);
 }
 
 void Window::handleText(const char* text)
@@ -658,16 +812,8 @@ void Window::handleText(const char* text)
         return;
     // One key-down per character, as if each had been typed alone.
     for (const char* p = text; *p;) {
-        int length = 1;
-        auto lead = uint8_t(*p);
-        if (lead >= 0xF0)
-            length = 4;
-        else if (lead >= 0xE0)
-            length = 3;
-        else if (lead >= 0xC0)
-            length = 2;
-        length = int(strnlen(p, size_t(length)));
-        sendKey(std::string(p, size_t(length)), 0);
+        size_t length = KeyTranslator::CharacterLength(p);
+        sendKey(std::string(p, length), 0);
         p += length;
     }
 }

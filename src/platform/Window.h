@@ -9,12 +9,15 @@
 #include <thread>
 #include <vector>
 
+#include "platform/KeyTranslator.h"
 #include "platform/Message.h"
 #include "platform/Rect.h"
 #include "platform/Time.h"
+#include "platform/WindowLock.h"
 
 namespace platform {
 
+class AlertPanel;
 class MenuBar;
 class View;
 struct WindowPresenter;
@@ -31,24 +34,6 @@ constexpr uint32_t kMouseDown = FourCC("_MDN");  // "where" (point, view coordin
 constexpr uint32_t kMouseMoved = FourCC("_MMV"); // "where", "buttons", "be:transit"
 constexpr uint32_t kKeyDown = FourCC("_KYD");    // "bytes" (string), "modifiers"; "key" for F1-F12
 
-// Bytes KeyDown receives for keys that type no text.
-enum : uint8_t {
-    kHomeKey = 0x01,
-    kEndKey = 0x04,
-    kBackspaceKey = 0x08,
-    kTabKey = 0x09,
-    kEnterKey = 0x0A,
-    kPageUpKey = 0x0B,
-    kPageDownKey = 0x0C,
-    kFunctionKey = 0x10,  // the message's "key" field says which: F1 is 2 ... F12 is 13
-    kEscapeKey = 0x1B,
-    kLeftArrow = 0x1C,
-    kRightArrow = 0x1D,
-    kUpArrow = 0x1E,
-    kDownArrow = 0x1F,
-    kDeleteKey = 0x7F,
-};
-constexpr int32_t kF1Key = 2;
 
 // A window on screen with a thread of its own. That thread makes every SDL
 // video call (start-up, the window, the event pump, presenting) and runs the
@@ -95,6 +80,22 @@ public:
     // it from another thread, so the window can't go away in between.
     void Quit();
 
+    // How windows shown from now on first appear: `scale` 0 picks the
+    // largest factor whose window fits the screen's usable area.
+    static void SetStartPresentation(int scale, bool fullScreen);
+    // Desktop full screen, or back to the window at its last size. Any thread.
+    void SetFullScreen(bool fullScreen);
+    bool IsFullScreen() const { return mFullScreen.load(); }
+    // The whole factor the frame is shown at; the frame itself never changes size.
+    int ScaleFactor() const { return mFactor.load(); }
+    // Sizes the window on screen, in screen points. Any thread.
+    void SetScreenSize(int width, int height);
+    // The part of the frame alerts are centred on; the whole frame by default.
+    void SetAlertArea(Rect area);
+    // Runs on the window's thread, with the window locked, once the window
+    // went to full screen or back, or started in full screen.
+    virtual void ScreenModeChanged(bool fullScreen) { (void)fullScreen; }
+
     Rect Frame() const { return mFrame; }
     Rect Bounds() const { return Rect(0, 0, mFrame.Width(), mFrame.Height()); }
     const char* Title() const { return mTitle.c_str(); }
@@ -116,12 +117,23 @@ protected:
 private:
     friend class View;
     friend class MenuBar;
+    friend class Alert;
+
+    // An alert shown beside the window by the window's thread, which alone
+    // may make SDL video calls; its caller waits for the answer.
+    struct HostedAlert {
+        std::unique_ptr<AlertPanel> panel;
+        std::promise<int32_t> answer;  // the button, or -1 when it could not be shown
+        bool open = false;
+    };
+    // Call with the window locked; the panel is the window's from then on.
+    std::future<int32_t> showAlert(std::unique_ptr<AlertPanel> panel);
+    void openAlerts();
+    bool alertTakes(const void* event);
+    void closeAlerts();
 
     void threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_ptr<std::promise<void>> gone);
     void closeOnThread();
-    bool acquire(bool evenWhenClosing);
-    void setClosing();
-    void fullUnlock();
     void wake();
     void markDirty() { mDirty.store(true, std::memory_order_relaxed); }
     void composeLocked(uint32_t* out) const;
@@ -140,6 +152,9 @@ private:
     void pointerLeft();
     void paintPending();
     void present();
+    void applyFullScreen(bool fullScreen);
+    void fitToScreen();
+    void toFrame(int x, int y, int& frameX, int& frameY) const;
     void applyIcon();
 
     Rect mFrame;
@@ -148,12 +163,7 @@ private:
     int mWidth;
     int mHeight;
 
-    // The window's lock: reentrant, and waiters give up when it closes.
-    std::mutex mLockMutex;
-    std::condition_variable mLockCv;
-    std::atomic<std::thread::id> mOwner{};
-    int mDepth = 0;    // owner only
-    int mWaiters = 0;  // threads waiting in Lock; guarded by mLockMutex
+    WindowLock mLock;
 
     // Guarded by the lock.
     std::vector<View*> mChildren;
@@ -172,10 +182,11 @@ private:
     std::thread mThread;
     std::atomic<bool> mShown{false};
     std::atomic<bool> mLoopRunning{false};
-    std::atomic<bool> mClosing{false};
     std::atomic<bool> mQuitLoop{false};
     std::atomic<bool> mDirty{false};
     std::atomic<bool> mWakePending{false};
+    std::atomic<bool> mFullScreen{false};
+    std::atomic<int> mFactor{1};
     std::atomic<std::thread::id> mThreadId{};
     std::atomic<uint32_t> mSdlWindowId{0};
     std::shared_future<void> mGone;
@@ -184,6 +195,10 @@ private:
     std::condition_variable mSyncCv;
     uint64_t mSyncDone = 0;  // guarded by mSyncMutex
     std::atomic<uint64_t> mSyncNext{0};
+
+    std::mutex mAlertMutex;
+    std::vector<std::unique_ptr<HostedAlert>> mAlerts;  // guarded by mAlertMutex
+    Rect mAlertArea;                                    // guarded by the lock
 
     // Window thread only.
     std::unique_ptr<WindowPresenter> mPresenter;

@@ -163,12 +163,14 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
         char shortcut;
         bool enabled;
         bool marked;
+        bool targeted;  // else the window takes it
     };
     const Entry expected[] = {
-        {"About Zorpwack\u2026", 0, true, false}, {"New Game", 'N', true, false},
-        {nullptr, 0, false, false},              {"Grafx by TvK", 'S', true, true},
-        {nullptr, 0, false, false},              {"Full Screen", 0, false, false},
-        {"Windowed Screen", 0, false, true},     {nullptr, 0, false, false},  {"Quit Zorpwack", 'Q', true, false},
+        {"About Zorpwack\u2026", 0, true, false, true}, {"New Game", 'N', true, false, true},
+        {nullptr, 0, false, false, false},              {"Grafx by TvK", 'S', true, true, true},
+        {nullptr, 0, false, false, false},              {"Full Screen", 0, true, false, false},
+        {"Windowed Screen", 0, true, true, false},      {nullptr, 0, false, false, false},
+        {"Quit Zorpwack", 'Q', true, false, true},
     };
 
     GameRun game;
@@ -195,7 +197,7 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
             EXPECT_EQ(item->ShortcutLabel(), e.shortcut ? std::string("Ctrl+") + e.shortcut : std::string());
             EXPECT_EQ(item->IsEnabled(), e.enabled);
             EXPECT_EQ(item->IsMarked(), e.marked);
-            EXPECT_EQ(item->Target() != nullptr, e.enabled);
+            EXPECT_EQ(item->Target() != nullptr, e.targeted);
         }
 
         driver.chooseMenuItem("About Zorpwack\u2026");
@@ -212,9 +214,30 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
         driver.move(viewX(300), viewY(150));
         driver.pressKey(SDLK_s, KMOD_LCTRL);
         markedByShortcut = waitMarked(true);
-        // A disabled entry can't be chosen: the menu stays down until Escape.
+        // The screen entries, F11 and Alt+Enter switch the mode; the marks follow.
+        CWinEcran* window = driver.window();
+        auto expectMode = [&](bool full, const char* how) {
+            SCOPED_TRACE(how);
+            const uint32_t flags = SDL_GetWindowFlags(SDL_GetWindowFromID(window->SdlWindowId()));
+            EXPECT_EQ(window->IsFullScreen(), full);
+            EXPECT_EQ(bool(flags & SDL_WINDOW_FULLSCREEN_DESKTOP), full);
+            EXPECT_EQ(gApplication->mItemFullScreen->IsMarked(), full);
+            EXPECT_EQ(gApplication->mItemWindowed->IsMarked(), !full);
+        };
         driver.chooseMenuItem("Full Screen");
-        driver.pressKey(SDLK_ESCAPE);
+        expectMode(true, "Full Screen");
+        driver.pressKey(SDLK_F11);
+        expectMode(false, "F11");
+        driver.pressKey(SDLK_RETURN, KMOD_LALT);
+        expectMode(true, "Alt+Enter");
+        // Full screen centres the frame at factor 1 on the dummy driver's screen.
+        int width = 0, height = 0;
+        SDL_GetWindowSize(SDL_GetWindowFromID(window->SdlWindowId()), &width, &height);
+        const int x = (width - 641) / 2, y = (height - 500) / 2;
+        driver.click(x + 20, y + 9);
+        driver.move(x + 40, y + 114 + 9);
+        driver.click(x + 40, y + 114 + 9);
+        expectMode(false, "Windowed Screen");
         driver.finalKey(SDLK_q, KMOD_LCTRL);
     });
 

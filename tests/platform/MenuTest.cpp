@@ -48,6 +48,7 @@ struct MenuWindow {
         window->AddChild(bar);
         below = new ClickView(Rect(0, 19, 299, 199), "below");
         window->AddChild(below);
+        platform::Window::SetStartPresentation(1, false);  // input comes in frame pixels
         window->Show();
     }
     ~MenuWindow() { window->Quit(); }

@@ -220,8 +220,20 @@ TEST(WindowIcon, IsTakenBeforeShowOnlyAndOnlyWithMatchingPixels)
     window->Quit();
 }
 
-TEST(WindowInput, EventsReachTheRightViewInItsOwnScrolledCoordinates)
+// The frame shown at a whole factor, black border around it.
+struct Screen {
+    int factor;
+    int borderX;
+    int borderY;
+};
+
+class ScaledInput : public testing::TestWithParam<Screen> {};
+
+// Every view sees the same thing at any factor: window points map back to
+// the frame's own pixels, the far edge of a magnified pixel included.
+TEST_P(ScaledInput, EventsReachTheRightViewInItsOwnScrolledCoordinates)
 {
+    const Screen screen = GetParam();
     std::vector<std::string> log;
     auto* window = new TestWindow(Rect(0, 0, 199, 119), &log);
     auto* a = new RecordingView(Rect(0, 0, 99, 99), "A", &log);
@@ -229,8 +241,16 @@ TEST(WindowInput, EventsReachTheRightViewInItsOwnScrolledCoordinates)
     window->AddChild(a);
     window->AddChild(b);
     a->ScrollTo(1000, 2000);
+    platform::Window::SetStartPresentation(screen.factor, false);
     window->Show();
+    platform::Window::SetStartPresentation(1, false);
     ASSERT_FALSE(window->IsHidden());
+    window->SetScreenSize(200 * screen.factor + 2 * screen.borderX, 120 * screen.factor + 2 * screen.borderY);
+    ASSERT_TRUE(window->Sync());
+    ASSERT_EQ(window->ScaleFactor(), screen.factor);
+    int corner = 0;  // which pixel of a magnified one is hit, turn by turn
+    auto sx = [&](int x) { return screen.borderX + x * screen.factor + (corner++ % screen.factor); };
+    auto sy = [&](int y) { return screen.borderY + y * screen.factor + screen.factor - 1; };
 
     using namespace sdlinput;
     struct Step {
@@ -238,20 +258,20 @@ TEST(WindowInput, EventsReachTheRightViewInItsOwnScrolledCoordinates)
         std::vector<std::string> expected;
     };
     const Step steps[] = {
-        {[&] { motion(*window, 50, 50); }, {"A moved 1050,2050 t0"}},
-        {[&] { motion(*window, 60, 51); }, {"A moved 1060,2051 t1"}},
-        {[&] { motion(*window, 150, 50); }, {"A moved 1150,2050 t2", "B moved 50,50 t0"}},
-        {[&] { motion(*window, 150, 110); }, {"B moved 50,110 t2"}},  // below both views
-        {[&] { motion(*window, 151, 110); }, {}},                     // outside views are not told
-        {[&] { button(*window, 150, 110, true); }, {}},
-        {[&] { button(*window, 150, 110, false); }, {"window up to none"}},
-        {[&] { motion(*window, 150, 50); }, {"B moved 50,50 t0"}},
-        {[&] { button(*window, 150, 50, true); }, {"B down 50,50"}},
-        {[&] { motion(*window, 50, 50, SDL_BUTTON_LMASK); }, {"B moved -50,50 t2", "A moved 1050,2050 t0"}},
+        {[&] { motion(*window, sx(50), sy(50)); }, {"A moved 1050,2050 t0"}},
+        {[&] { motion(*window, sx(60), sy(51)); }, {"A moved 1060,2051 t1"}},
+        {[&] { motion(*window, sx(150), sy(50)); }, {"A moved 1150,2050 t2", "B moved 50,50 t0"}},
+        {[&] { motion(*window, sx(150), sy(110)); }, {"B moved 50,110 t2"}},  // below both views
+        {[&] { motion(*window, sx(151), sy(110)); }, {}},                     // outside views are not told
+        {[&] { button(*window, sx(150), sy(110), true); }, {}},
+        {[&] { button(*window, sx(150), sy(110), false); }, {"window up to none"}},
+        {[&] { motion(*window, sx(150), sy(50)); }, {"B moved 50,50 t0"}},
+        {[&] { button(*window, sx(150), sy(50), true); }, {"B down 50,50"}},
+        {[&] { motion(*window, sx(50), sy(50), SDL_BUTTON_LMASK); }, {"B moved -50,50 t2", "A moved 1050,2050 t0"}},
         // The view the button went down in keeps hearing of the pointer.
-        {[&] { motion(*window, 40, 30, SDL_BUTTON_LMASK); }, {"A moved 1040,2030 t1", "B moved -60,30 t3"}},
-        {[&] { button(*window, 40, 30, false); }, {"window up to A", "A up 1040,2030"}},
-        {[&] { motion(*window, 41, 30); }, {"A moved 1041,2030 t1"}},
+        {[&] { motion(*window, sx(40), sy(30), SDL_BUTTON_LMASK); }, {"A moved 1040,2030 t1", "B moved -60,30 t3"}},
+        {[&] { button(*window, sx(40), sy(30), false); }, {"window up to A", "A up 1040,2030"}},
+        {[&] { motion(*window, sx(41), sy(30)); }, {"A moved 1041,2030 t1"}},
         // Keys go to the focus view B although the pointer is over A.
         {[&] { text(*window, "a"); }, {"B key 97"}},
         {[&] { text(*window, "\xC3\xA9z"); }, {"B key 195 169", "B key 122"}},
@@ -266,6 +286,11 @@ TEST(WindowInput, EventsReachTheRightViewInItsOwnScrolledCoordinates)
         {[&] { key(*window, SDLK_DOWN); }, {"B key 31"}},
         {[&] { key(*window, SDLK_a); }, {}},  // its text comes as text input
         {[&] { windowEvent(*window, SDL_WINDOWEVENT_LEAVE); }, {"A moved 1041,2030 t2"}},
+        // The border is outside every view: a press there reaches none.
+        {[&] { motion(*window, screen.borderX - 1, sy(50)); }, {}},
+        {[&] { button(*window, screen.borderX - 1, sy(50), true); }, {}},
+        {[&] { motion(*window, sx(50), screen.borderY + 120 * screen.factor); }, {}},
+        {[&] { button(*window, sx(50), screen.borderY + 120 * screen.factor, true); }, {}},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE("step " + std::to_string(i));
@@ -277,6 +302,11 @@ TEST(WindowInput, EventsReachTheRightViewInItsOwnScrolledCoordinates)
     EXPECT_TRUE(b->IsFocus());
     window->Quit();
 }
+
+INSTANTIATE_TEST_SUITE_P(Factors, ScaledInput,
+                         testing::Values(Screen{1, 0, 0}, Screen{2, 30, 20}, Screen{3, 7, 41}),
+                         [](const auto& info) { return "x" + std::to_string(info.param.factor); });
+
 
 namespace {
 
@@ -336,4 +366,62 @@ TEST(WindowQuit, QuitGivesUpTheCallersLockAndWaitsForTheWindowToGo)
     ASSERT_TRUE(window->Lock());
     window->Quit();
     EXPECT_TRUE(gone.load());
+}
+
+// F11 and Alt+Enter belong to the window: they switch the screen mode and
+// never reach a view; a held key switches once.
+TEST(WindowScreen, F11AndAltEnterSwitchFullScreenAndNoViewHearsThem)
+{
+    struct ModeWindow : TestWindow {
+        using TestWindow::TestWindow;
+        void ScreenModeChanged(bool fullScreen) override { modes.push_back(fullScreen ? "full" : "window"); }
+        std::vector<std::string> modes;
+    };
+    std::vector<std::string> log;
+    auto* window = new ModeWindow(Rect(0, 0, 199, 119), &log);
+    auto* view = new RecordingView(Rect(0, 0, 199, 119), "V", &log);
+    window->AddChild(view);
+    view->MakeFocus();
+    platform::Window::SetStartPresentation(1, false);
+    window->Show();
+    ASSERT_FALSE(window->IsHidden());
+    auto flags = [&] { return SDL_GetWindowFlags(SDL_GetWindowFromID(window->SdlWindowId())); };
+    EXPECT_FALSE(flags() & SDL_WINDOW_FULLSCREEN);
+    EXPECT_TRUE(flags() & SDL_WINDOW_RESIZABLE);
+
+    using namespace sdlinput;
+    struct Step {
+        SDL_Keycode key;
+        uint16_t mod;
+        bool repeat;
+        bool full;
+    };
+    const Step steps[] = {
+        {SDLK_F11, KMOD_NONE, false, true},     {SDLK_F11, KMOD_NONE, true, true},
+        {SDLK_F11, KMOD_NONE, false, false},    {SDLK_RETURN, KMOD_LALT, false, true},
+        {SDLK_KP_ENTER, KMOD_RALT, false, false},
+    };
+    for (const Step& step : steps) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = window->SdlWindowId();
+        e.key.repeat = step.repeat;
+        e.key.keysym.sym = step.key;
+        e.key.keysym.mod = step.mod;
+        SDL_PushEvent(&e);
+        ASSERT_TRUE(window->Sync());
+        EXPECT_EQ(window->IsFullScreen(), step.full);
+        EXPECT_EQ(bool(flags() & SDL_WINDOW_FULLSCREEN_DESKTOP), step.full);
+    }
+    EXPECT_TRUE(log.empty()) << log.front();
+    EXPECT_EQ(window->modes, (std::vector<std::string>{"full", "window", "full", "window"}));
+
+    // Any other thread asks through the window, and a plain Return still reaches the view.
+    window->SetFullScreen(true);
+    ASSERT_TRUE(window->Sync());
+    EXPECT_TRUE(flags() & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    key(*window, SDLK_RETURN);
+    ASSERT_TRUE(window->Sync());
+    EXPECT_EQ(log, std::vector<std::string>{"V key 10"});
+    window->Quit();
 }

@@ -1,0 +1,73 @@
+#include "platform/WindowLock.h"
+
+namespace platform {
+
+bool WindowLock::Lock()
+{
+    return acquire(false);
+}
+
+void WindowLock::LockWhileClosing()
+{
+    acquire(true);
+}
+
+bool WindowLock::acquire(bool evenWhenClosing)
+{
+    const std::thread::id me = std::this_thread::get_id();
+    if (mOwner.load() == me) {
+        ++mDepth;
+        return true;
+    }
+    std::unique_lock lock(mMutex);
+    auto closed = [&] { return !evenWhenClosing && mClosing.load(); };
+    ++mWaiters;
+    mCv.wait(lock, [&] { return mOwner.load() == std::thread::id() || closed(); });
+    --mWaiters;
+    if (closed()) {
+        mCv.notify_all();  // the closing window waits for its waiters to leave
+        return false;
+    }
+    mOwner.store(me);
+    mDepth = 1;
+    return true;
+}
+
+void WindowLock::Unlock()
+{
+    if (--mDepth > 0)
+        return;
+    // Notified under the mutex: the moment it is released, the window may
+    // be deleted by its thread.
+    std::lock_guard lock(mMutex);
+    mOwner.store(std::thread::id());
+    mCv.notify_all();
+}
+
+void WindowLock::UnlockFully()
+{
+    mDepth = 1;
+    Unlock();
+}
+
+bool WindowLock::IsLocked() const
+{
+    return mOwner.load() == std::this_thread::get_id();
+}
+
+void WindowLock::SetClosing()
+{
+    std::lock_guard lock(mMutex);
+    mClosing.store(true);
+    mCv.notify_all();
+}
+
+void WindowLock::ReleaseWaiters()
+{
+    std::unique_lock lock(mMutex);
+    mOwner.store(std::thread::id());
+    mCv.notify_all();
+    mCv.wait(lock, [&] { return mWaiters == 0; });
+}
+
+}  // namespace platform
