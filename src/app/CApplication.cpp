@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <new>
 
+#include "app/CWinEcran.h"
 #include "engine/CMoteur.h"
+#include "engine/Globals.h"
 #include "platform/AddOn.h"
 #include "platform/Alert.h"
 #include "platform/Entry.h"
@@ -12,8 +14,6 @@
 #include "platform/MenuItem.h"
 #include "thread/CThread.h"
 #include "video/CVideo.h"
-
-CApplication* gApplication = nullptr;
 
 namespace {
 
@@ -126,7 +126,7 @@ bool CApplication::init()
     printf("CApplication::init\n");
 
     gMoteur = new (std::nothrow) CMoteur();
-    gVideo = new (std::nothrow) CVideo();
+    gVideo = new (std::nothrow) CVideo(&CWinEcran::open);
     gThreadMoteur = new (std::nothrow) CThread();
     if (!gMoteur || !gVideo || !gThreadMoteur)
         return false;

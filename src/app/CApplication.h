@@ -52,5 +52,3 @@ private:
 
     bool mMenuInBar = false;
 };
-
-extern CApplication* gApplication;

@@ -6,6 +6,7 @@
 #include "app/CApplication.h"
 #include "app/CViewEcran.h"
 #include "engine/CMoteur.h"
+#include "engine/Globals.h"
 #include "platform/Application.h"
 #include "platform/MenuBar.h"
 
@@ -20,6 +21,14 @@ CWinEcran::CWinEcran(Rect frame, const char* title)
 CWinEcran::~CWinEcran()
 {
     printf("CWinEcran::~CWinEcran -- destructor\n");
+}
+
+CScreen* CWinEcran::open()
+{
+    auto* window = new (std::nothrow) CWinEcran(Rect(100, 30, 740, 510), "Zorpwack");
+    if (window == nullptr || !window->init())
+        return nullptr;
+    return window;
 }
 
 bool CWinEcran::init()
@@ -62,6 +71,18 @@ void CWinEcran::setScroll(uint32_t x, uint32_t y)
         return;
     mEcran1->ScrollTo(float(x), float(y));
     Unlock();
+}
+
+bool CWinEcran::getVideoBase(uint32_t screen, uint8_t*& base, uint32_t& length, uint32_t& bytesPerRow)
+{
+    CViewEcran* ecran = view(screen);
+    return ecran != nullptr && ecran->getVideoBase(base, length, bytesPerRow);
+}
+
+void CWinEcran::present(uint32_t screen)
+{
+    if (CViewEcran* ecran = view(screen))
+        ecran->Draw(ecran->mBitmapRect);
 }
 
 // ---- input and quit ----

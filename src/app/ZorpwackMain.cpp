@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/CApplication.h"
+#include "engine/Globals.h"
 #include "platform/Alert.h"
 
 int zorpwackMain()

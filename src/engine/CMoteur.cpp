@@ -5,14 +5,12 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/CWinEcran.h"
+#include "engine/Globals.h"
 #include "platform/Alert.h"
 #include "platform/Application.h"
 #include "platform/Message.h"
 #include "thread/CThread.h"
 #include "video/CVideo.h"
-
-CMoteur* gMoteur = nullptr;
 
 namespace {
 
@@ -38,9 +36,6 @@ constexpr uint32_t kSoundSelect = 4;
 constexpr uint32_t kSoundFun = 7;
 constexpr uint32_t kSoundAh = 12;
 constexpr uint32_t kSoundRoller = 22;
-
-// Function keys F1 to F8 choose the slots, as the digits do.
-constexpr int32_t kF8Key = platform::kF1Key + 7;
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
@@ -606,27 +601,16 @@ void CMoteur::mouseMoved(int32_t x, int32_t y, uint32_t transit)
 void CMoteur::keyDown(uint32_t key)
 {
     int32_t slot = -1;
-    if (key == platform::kFunctionKey) {
-        const platform::Message* message = nullptr;
-        if (gVideo && gVideo->mWindow)
-            message = gVideo->mWindow->CurrentMessage();
-        if (message) {
-            const int32_t code = message->FindInt32("key");
-            if (code >= platform::kF1Key && code <= kF8Key)
-                slot = code - platform::kF1Key;
-        }
-    } else {
-        switch (key) {
-        case '1': case 'f': case 'F': slot = 0; break;
-        case '2': case 'u': case 'U': slot = 1; break;
-        case '3': case 'c': case 'C': slot = 2; break;
-        case '4': case 'r': case 'R': slot = 3; break;
-        case '5': case 'e': case 'E': slot = 4; break;
-        case '6': case 'm': case 'M': slot = 5; break;
-        case '7': case 'l': case 'L': slot = 6; break;
-        case '8': case 0x1B: slot = 7; break;
-        default: break;
-        }
+    switch (key) {
+    case '1': case 'f': case 'F': slot = 0; break;
+    case '2': case 'u': case 'U': slot = 1; break;
+    case '3': case 'c': case 'C': slot = 2; break;
+    case '4': case 'r': case 'R': slot = 3; break;
+    case '5': case 'e': case 'E': slot = 4; break;
+    case '6': case 'm': case 'M': slot = 5; break;
+    case '7': case 'l': case 'L': slot = 6; break;
+    case '8': case 0x1B: slot = 7; break;
+    default: break;
     }
     if (slot >= 0)
         postCommand(kCmdArme, static_cast<uint32_t>(slot), 0);

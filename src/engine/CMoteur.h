@@ -98,5 +98,3 @@ private:
     void shuffleBag(uint32_t& mask, uint32_t count, uint32_t base);
     void postCommand(uint32_t code, uint32_t value, int32_t data);
 };
-
-extern CMoteur* gMoteur;

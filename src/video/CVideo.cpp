@@ -11,16 +11,12 @@
 #include <new>
 #include <stdexcept>
 
-#include "app/CViewEcran.h"
-#include "app/CWinEcran.h"
 #include "gif/CGifReader.h"
 #include "platform/Alert.h"
 #include "platform/Bitmap.h"
 #include "platform/ColorMap.h"
 #include "platform/File.h"
 #include "platform/View.h"
-
-CVideo* gVideo = nullptr;
 
 namespace {
 
@@ -102,11 +98,12 @@ inline void maskRow(uint8_t* dst, const uint8_t* src, int32_t width)
 
 }  // namespace
 
-CVideo::CVideo()
+CVideo::CVideo(CScreenOpener openScreen)
     : mSprites(nullptr),
       mNbSprites(0),
       mMaxSprites(0),
-      mWindow(nullptr),
+      mOpenScreen(openScreen),
+      mScreen(nullptr),
       mVideoBase{nullptr, nullptr},
       mVideoSize{0, 0},
       mBytesPerRow{0, 0},
@@ -131,7 +128,7 @@ CVideo::~CVideo()
 {
     printf("CVideo::~CVideo -- destructor\n");
     releaseSprites();
-    // The window and its views belong to the application shell; the score
+    // The screen belongs to the application shell; the score
     // objects are ours alone.
     delete mScoreView;
     delete mScoreBitmap;
@@ -174,13 +171,12 @@ bool CVideo::initBeside(const platform::Entry& executable)
     }
 
     // Only now, so a failed load shows no window.
-    mWindow = new (std::nothrow) CWinEcran(platform::Rect(100, 30, 740, 510), "Zorpwack");
-    if (mWindow == nullptr || !mWindow->init())
+    mScreen = mOpenScreen != nullptr ? mOpenScreen() : nullptr;
+    if (mScreen == nullptr)
         return false;
-    if (!mWindow->mEcran1->getVideoBase(mVideoBase[0], mVideoSize[0], mBytesPerRow[0]))
-        return false;
-    if (!mWindow->mEcran2->getVideoBase(mVideoBase[1], mVideoSize[1], mBytesPerRow[1]))
-        return false;
+    for (uint32_t screen = 0; screen < 2; ++screen)
+        if (!mScreen->getVideoBase(screen, mVideoBase[screen], mVideoSize[screen], mBytesPerRow[screen]))
+            return false;
     return createScoreObjects();
 }
 
@@ -344,20 +340,20 @@ void CVideo::redraw(uint32_t screens)
     // numbers back each time the panel is shown.
     if (screens & 2)
         pasteScore();
-    if (mWindow == nullptr)
+    if (mScreen == nullptr)
         return;
     if (screens & 1)
-        mWindow->mEcran1->Draw(mWindow->mEcran1->mBitmapRect);
+        mScreen->present(0);
     if (screens & 2)
-        mWindow->mEcran2->Draw(mWindow->mEcran2->mBitmapRect);
+        mScreen->present(1);
 }
 
 void CVideo::setScroll(uint32_t x, uint32_t y)
 {
     mScrollX = x;
     mScrollY = y;
-    if (mWindow != nullptr)
-        mWindow->setScroll(x, y);
+    if (mScreen != nullptr)
+        mScreen->setScroll(x, y);
 }
 
 const uint8_t* CVideo::image(const SbSprite& sprite) const

@@ -5,16 +5,16 @@
 
 #include "platform/Directory.h"
 #include "platform/Entry.h"
+#include "video/CScreen.h"
 #include "video/SbSprite.h"
 
 namespace platform {
 class Bitmap;
 class View;
 }  // namespace platform
-class CWinEcran;
 
 // The software renderer: two 8-bit frames (0 the 1280 x 720 playfield, 1 the
-// 640 x 128 panel) drawn straight into the views' bitmap memory, the sprite
+// 640 x 128 panel) drawn straight into the screen's frame memory, the sprite
 // table cut from the GIF sheets, and the prebuilt full playfield background.
 // All drawing runs on the engine thread; init and the destructor on the
 // application thread while no engine thread runs.
@@ -34,7 +34,8 @@ public:
     static constexpr uint8_t kScorePaper = 6;  // dark green (0, 51, 0)
     static constexpr uint8_t kScoreInk = 30;   // bright green (0, 255, 0)
 
-    CVideo();
+    // The window is opened by `openScreen` once the pictures have loaded.
+    explicit CVideo(CScreenOpener openScreen = nullptr);
     virtual ~CVideo();
     CVideo(const CVideo&) = delete;
     CVideo& operator=(const CVideo&) = delete;
@@ -71,11 +72,8 @@ protected:
     uint32_t mNbSprites;
     int32_t mMaxSprites;
 
-public:
-    // The engine reads the window's current message through it.
-    CWinEcran* mWindow;
-
-protected:
+    CScreenOpener mOpenScreen;
+    CScreen* mScreen;
     uint8_t* mVideoBase[2];
     uint32_t mVideoSize[2];
     uint32_t mBytesPerRow[2];
@@ -109,5 +107,3 @@ private:
     void renderNumber(uint16_t value, uint8_t* box);
     void pasteScore();
 };
-
-extern CVideo* gVideo;

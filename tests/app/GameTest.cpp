@@ -13,6 +13,7 @@
 #include "app/CApplication.h"
 #include "app/CViewEcran.h"
 #include "app/CWinEcran.h"
+#include "engine/Globals.h"
 #include "platform/Menu.h"
 #include "platform/MenuItem.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/Globals.h"
 #include "platform/Time.h"
 
 // The frame loop: commands from the port, the idle timer and the two
