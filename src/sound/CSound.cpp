@@ -14,24 +14,9 @@
 #include "platform/AudioSubscriber.h"
 #include "platform/Entry.h"
 #include "platform/File.h"
+#include "sound/SoundTable.h"
 
 namespace {
-
-constexpr uint32_t kNbSingleNames = 23;
-constexpr uint32_t kNbLoopNames = 2;
-
-const char kSingleNames[kNbSingleNames][256] = {
-    "zorp_in.22m",  "zorp_out.22m", "z_gun.22m",    "z_elec1.22m",  "z_select.22m",
-    "z_explos.22m", "z_mine.22m",   "zorpfun1.22m", "zorpfun2.22m", "zorpfun3.22m",
-    "zorpfun4.22m", "zorpfun5.22m", "z_ah1.22m",    "z_ah2.22m",    "z_ah3.22m",
-    "z_ah4.22m",    "z_ah5.22m",    "z_ah6.22m",    "z_ah7.22m",    "z_ah8.22m",
-    "z_ah9.22m",    "z_ah10.22m",   "z_roul2.22m",
-};
-
-const char kLoopNames[kNbLoopNames][256] = {
-    "z_gun.22m",
-    "z_roul1.22m",
-};
 
 constexpr uint32_t kBufferGrain = 4096;
 // The largest sound whose size, rounded up to the grain and given its 2 spare
@@ -224,10 +209,9 @@ bool CSound::hasSingle(uint32_t index)
 
 bool CSound::loadAllSound()
 {
-    for (uint32_t index = 0; index < kNbSingleNames; ++index) {
+    for (uint32_t index = 0; index < kNbSingleSounds; ++index) {
         char name[256];
-        // Every name is short; the precision only tells the compiler so.
-        std::snprintf(name, sizeof name, "%.253s_8", kSingleNames[index]);
+        std::snprintf(name, sizeof name, "%s_8", kSingleSoundNames[index]);
         std::printf("Loading sound %s\n", name);
 
         platform::File file;
@@ -252,10 +236,10 @@ bool CSound::loadAllSound()
         ++mNbSingles;
     }
 
-    for (uint32_t index = 0; index < kNbLoopNames; ++index) {
+    for (uint32_t index = 0; index < kNbLoopSounds; ++index) {
         platform::File file;
         off_t size = 0;
-        if (!openSound(mSoundDir, kLoopNames[index], file, size) || size > kMaxSoundBytes)
+        if (!openSound(mSoundDir, kLoopSoundNames[index], file, size) || size > kMaxSoundBytes)
             return false;
         const auto bytes = static_cast<size_t>(size);
         // Zeroed, so a short read leaves silence rather than old memory.

@@ -17,24 +17,9 @@
 #include "platform/ColorMap.h"
 #include "platform/File.h"
 #include "platform/View.h"
+#include "video/SpriteTable.h"
 
 namespace {
-
-struct Cell {
-    int32_t x, y, w, h;
-};
-
-// The sheet's 37 sprites in table order, in 32-pixel cells. The engine's
-// index arithmetic (animation frame = first index + parity, corpse = 18 +
-// kill variant, icon = 22 or 30 + slot) rests on this order.
-constexpr Cell kSheetCells[37] = {
-    {0, 0, 1, 1},  {1, 0, 1, 1},  {2, 0, 1, 1},  {3, 0, 1, 1},  {0, 2, 1, 1},  {1, 2, 1, 1},  {2, 1, 1, 1},
-    {3, 1, 1, 1},  {0, 1, 1, 1},  {1, 1, 1, 1},  {6, 0, 1, 1},  {7, 0, 1, 1},  {8, 0, 1, 1},  {9, 0, 1, 1},
-    {0, 5, 2, 2},  {2, 5, 2, 2},  {2, 9, 2, 2},  {10, 9, 2, 2}, {6, 1, 1, 1},  {7, 1, 1, 1},  {8, 1, 1, 1},
-    {0, 11, 20, 4}, {0, 7, 2, 2}, {2, 7, 2, 2},  {4, 7, 2, 2},  {6, 7, 2, 2},  {0, 9, 2, 2},  {2, 9, 2, 2},
-    {4, 9, 2, 2},  {6, 9, 2, 2},  {8, 7, 2, 2},  {10, 7, 2, 2}, {12, 7, 2, 2}, {14, 7, 2, 2}, {8, 9, 2, 2},
-    {10, 9, 2, 2}, {12, 9, 2, 2},
-};
 
 constexpr int32_t kMaxSprites = 50;
 constexpr uint32_t kKeyColorPosition = 638;
@@ -227,7 +212,7 @@ bool CVideo::loadSprite(const char* sheet, const char* /*secondSheet: its slot s
         mNbSprites = 0;
         uint8_t* images[2] = {pixels.get(), nullptr};
         int32_t sizes[2] = {count, 0};
-        for (const Cell& c : kSheetCells)
+        for (const SpriteCell& c : kSheetCells)
             extractSprite(images, sizes, c.x, c.y, c.w, c.h);
         pixels.reset();
         bytes.reset();
@@ -260,16 +245,16 @@ void CVideo::extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t 
         throw std::length_error("sprite table full");
     const uint32_t index = mNbSprites++;
     SbSprite& sprite = mSprites[index];
-    const int32_t width = 32 * w;
-    const int32_t height = 32 * h;
+    const int32_t width = kSpriteCellSize * w;
+    const int32_t height = kSpriteCellSize * h;
     sprite.mWidth = width;
     sprite.mHeight = height;
     if (images[0] == nullptr || sizes[0] == 0)
         return;
 
     // The picture is read as rows of 640 pixels; never past its end.
-    const int64_t left = 32 * int64_t(x);
-    const int64_t top = 32 * int64_t(y);
+    const int64_t left = kSpriteCellSize * int64_t(x);
+    const int64_t top = kSpriteCellSize * int64_t(y);
     if (x < 0 || y < 0 || width <= 0 || height <= 0 || left + width > kSheetWidth
         || (top + height - 1) * kSheetWidth + left + width > sizes[0])
         throw std::out_of_range("sprite outside its picture");
