@@ -48,6 +48,8 @@ protected:
 
 private:
     bool findAddOnDir();
+    // True when the add-on was there and took the result.
+    bool runEndAddOn(int32_t zorps, int32_t shots);
     bool buildMenu();
 
     bool mMenuInBar = false;

@@ -1,10 +1,12 @@
 #include "sound/CSound.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,6 +16,7 @@
 #include "platform/AudioSubscriber.h"
 #include "platform/Entry.h"
 #include "platform/File.h"
+#include "platform/ReportError.h"
 #include "sound/SoundTable.h"
 
 namespace {
@@ -29,6 +32,19 @@ bool openSound(const platform::Directory& folder, const char* name, platform::Fi
     platform::Entry entry;
     return folder.FindEntry(name, entry) == platform::kOk && file.SetTo(entry) == platform::kOk &&
            file.GetSize(size) == platform::kOk && size >= 0;
+}
+
+// Says which sound file could not be loaded and why; false, to return.
+bool soundFailed(const platform::Directory& folder, const char* name, const char* reason)
+{
+    platform::reportError("sound", folder.Path() + "/" + name, reason);
+    return false;
+}
+
+// Why a read that gave `got` bytes fell short of the file's size.
+const char* shortReadReason(int64_t got)
+{
+    return got < 0 ? std::strerror(errno) : "file shorter than its size";
 }
 
 // Reads up to `size` bytes; the count read, or -1 on an error.
@@ -120,15 +136,19 @@ bool CSound::init()
     if (!mSingles || !mLoops)
         return false;
 
-    platform::Entry app, appFolder, soundFolder;
-    platform::Directory folder;
-    if (platform::Entry::AppFile(app) != platform::kOk ||
-        app.GetParent(appFolder) != platform::kOk || folder.SetTo(appFolder) != platform::kOk ||
-        folder.FindEntry("zorpwack_sound", soundFolder) != platform::kOk ||
-        mSoundDir.SetTo(soundFolder) != platform::kOk)
+    platform::Entry app;
+    std::string path;
+    if (platform::Entry::AppFile(app) != platform::kOk
+        || mSoundDir.SetToBeside(app, "zorpwack_sound", path) != platform::kOk) {
+        platform::reportError("sound folder", path, std::strerror(errno));
         return false;
+    }
 
-    return mAudioSub->Subscribe(mBDACStream) == platform::kOk;
+    if (mAudioSub->Subscribe(mBDACStream) != platform::kOk) {
+        platform::reportError("audio device", "", mBDACStream->OpenError().c_str());
+        return false;
+    }
+    return true;
 }
 
 void CSound::start()
@@ -216,15 +236,18 @@ bool CSound::loadAllSound()
 
         platform::File file;
         off_t size = 0;
-        if (!openSound(mSoundDir, name, file, size) || size > kMaxSoundBytes / 2)
-            return false;
+        if (!openSound(mSoundDir, name, file, size))
+            return soundFailed(mSoundDir, name, std::strerror(errno));
+        if (size > kMaxSoundBytes / 2)
+            return soundFailed(mSoundDir, name, std::strerror(EFBIG));
         const auto bytes = static_cast<size_t>(size);
         std::unique_ptr<int8_t[]> narrow(new (std::nothrow) int8_t[bytes]);
-        if (!narrow || readUpTo(file, narrow.get(), bytes) != size)
-            return false;
         std::unique_ptr<int16_t[]> wide(new (std::nothrow) int16_t[bytes]);
-        if (!wide)
-            return false;
+        if (!narrow || !wide)
+            return soundFailed(mSoundDir, name, std::strerror(ENOMEM));
+        const int64_t got = readUpTo(file, narrow.get(), bytes);
+        if (got != size)
+            return soundFailed(mSoundDir, name, shortReadReason(got));
         for (size_t i = 0; i < bytes; ++i)
             wide[i] = static_cast<int16_t>(narrow[i] * 256);
         narrow.reset();
@@ -232,25 +255,30 @@ bool CSound::loadAllSound()
         SSound& slot = mSingles[mNbSingles];
         slot.mLoop = false;
         if (!loadSound(&slot, wide.get(), static_cast<uint32_t>(2 * bytes)))
-            return false;
+            return soundFailed(mSoundDir, name, std::strerror(ENOMEM));
         ++mNbSingles;
     }
 
     for (uint32_t index = 0; index < kNbLoopSounds; ++index) {
         platform::File file;
         off_t size = 0;
-        if (!openSound(mSoundDir, kLoopSoundNames[index], file, size) || size > kMaxSoundBytes)
-            return false;
+        const char* name = kLoopSoundNames[index];
+        if (!openSound(mSoundDir, name, file, size))
+            return soundFailed(mSoundDir, name, std::strerror(errno));
+        if (size > kMaxSoundBytes)
+            return soundFailed(mSoundDir, name, std::strerror(EFBIG));
         const auto bytes = static_cast<size_t>(size);
         // Zeroed, so a short read leaves silence rather than old memory.
         std::unique_ptr<int16_t[]> samples(new (std::nothrow) int16_t[bytes / 2 + 1]());
-        if (!samples || readUpTo(file, samples.get(), bytes) < 0)
-            return false;
+        if (!samples)
+            return soundFailed(mSoundDir, name, std::strerror(ENOMEM));
+        if (readUpTo(file, samples.get(), bytes) < 0)
+            return soundFailed(mSoundDir, name, std::strerror(errno));
 
         SSound& slot = mLoops[mNbLoops];
         slot.mLoop = true;
         if (!loadSound(&slot, samples.get(), static_cast<uint32_t>(bytes)))
-            return false;
+            return soundFailed(mSoundDir, name, std::strerror(ENOMEM));
         ++mNbLoops;
     }
     return true;

@@ -4,24 +4,27 @@
 #include <emmintrin.h>
 #endif
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <stdexcept>
+#include <string>
 
 #include "gif/CGifReader.h"
 #include "platform/Alert.h"
 #include "platform/Bitmap.h"
 #include "platform/ColorMap.h"
 #include "platform/File.h"
+#include "platform/ReportError.h"
 #include "platform/View.h"
 #include "video/SpriteTable.h"
 
 namespace {
 
 constexpr int32_t kMaxSprites = 50;
+constexpr const char* kNotAPicture = "not a GIF picture the game can read";
 constexpr uint32_t kKeyColorPosition = 638;
 constexpr uint32_t kFullSize = CVideo::kPlayfieldWidth * CVideo::kPlayfieldHeight;
 
@@ -143,12 +146,11 @@ bool CVideo::init()
 bool CVideo::initBeside(const platform::Entry& executable)
 {
     printf("CVideo::init\n");
-    platform::Entry folder;
-    platform::Directory parent;
-    platform::Entry imgEntry;
-    if (executable.GetParent(folder) != platform::kOk || parent.SetTo(folder) != platform::kOk
-        || parent.FindEntry("zorpwack_img", imgEntry) != platform::kOk || mImgDir.SetTo(imgEntry) != platform::kOk)
+    std::string path;
+    if (mImgDir.SetToBeside(executable, "zorpwack_img", path) != platform::kOk) {
+        platform::reportError("image folder", path, std::strerror(errno));
         return false;
+    }
 
     if (!loadSprite("tvk4_zorpwack.gif", "marbo_zorpwack.gif", "marbo_zorpfond.gif")) {
         printf("Can't load sprites\n");
@@ -157,8 +159,10 @@ bool CVideo::initBeside(const platform::Entry& executable)
 
     // Only now, so a failed load shows no window.
     mScreen = mOpenScreen != nullptr ? mOpenScreen() : nullptr;
-    if (mScreen == nullptr)
+    if (mScreen == nullptr) {
+        platform::reportError("game window", "", "it could not be opened");
         return false;
+    }
     for (uint32_t screen = 0; screen < 2; ++screen)
         if (!mScreen->getVideoBase(screen, mVideoBase[screen], mVideoSize[screen], mBytesPerRow[screen]))
             return false;
@@ -182,17 +186,30 @@ bool CVideo::readFile(const char* name, std::unique_ptr<uint8_t[]>& bytes, int32
     platform::File file;
     off_t size = 0;
     if (mImgDir.FindEntry(name, entry) != platform::kOk || file.SetTo(entry) != platform::kOk
-        || file.GetSize(size) != platform::kOk || size < 0 || size > INT32_MAX)
-        return false;
-    bytes.reset(new uint8_t[size]);
-    if (file.Read(bytes.get(), size) != size)
-        return false;
+        || file.GetSize(size) != platform::kOk)
+        return pictureFailed(name, std::strerror(errno));
+    if (size < 0 || size > INT32_MAX)
+        return pictureFailed(name, std::strerror(EFBIG));
+    bytes.reset(new (std::nothrow) uint8_t[size]);
+    if (!bytes)
+        return pictureFailed(name, std::strerror(ENOMEM));
+    const ssize_t got = file.Read(bytes.get(), size);
+    if (got != size)
+        return pictureFailed(name, got < 0 ? std::strerror(errno) : "file shorter than its size");
     length = static_cast<int32_t>(size);
     return true;
 }
 
+bool CVideo::pictureFailed(const char* name, const char* reason) const
+{
+    platform::reportError("picture", mImgDir.Path() + "/" + name, reason);
+    return false;
+}
+
 bool CVideo::loadSprite(const char* sheet, const char* /*secondSheet: its slot stays empty*/, const char* background)
 {
+    // Failures return false; only real exceptions, such as running out of
+    // memory in the decoder, reach the alert.
     try {
         std::unique_ptr<uint8_t[]> bytes;
         int32_t length = 0;
@@ -202,18 +219,23 @@ bool CVideo::loadSprite(const char* sheet, const char* /*secondSheet: its slot s
         int32_t count = 0;
         bool ok = CGifReader().decoder(bytes.get(), length, decoded, count, mPalette);
         std::unique_ptr<uint8_t[]> pixels(decoded);
-        if (!ok || count < static_cast<int32_t>(kSheetPixels))
-            return false;
+        if (!ok)
+            return pictureFailed(sheet, kNotAPicture);
+        if (count < static_cast<int32_t>(kSheetPixels))
+            return pictureFailed(sheet, "smaller than 640 x 480");
         mKeyColor = pixels[kKeyColorPosition];
 
         releaseSprites();
+        mSprites = new (std::nothrow) SbSprite[kMaxSprites];
+        if (mSprites == nullptr)
+            return pictureFailed(sheet, std::strerror(ENOMEM));
         mMaxSprites = kMaxSprites;
-        mSprites = new SbSprite[kMaxSprites];
         mNbSprites = 0;
         uint8_t* images[2] = {pixels.get(), nullptr};
         int32_t sizes[2] = {count, 0};
         for (const SpriteCell& c : kSheetCells)
-            extractSprite(images, sizes, c.x, c.y, c.w, c.h);
+            if (!extractSprite(images, sizes, c.x, c.y, c.w, c.h))
+                return pictureFailed(sheet, std::strerror(ENOMEM));
         pixels.reset();
         bytes.reset();
 
@@ -222,14 +244,18 @@ bool CVideo::loadSprite(const char* sheet, const char* /*secondSheet: its slot s
         decoded = nullptr;
         ok = CGifReader().decoder(bytes.get(), length, decoded, count, nullptr);
         pixels.reset(decoded);
-        if (!ok || count != static_cast<int32_t>(kSheetPixels))
-            return false;
+        if (!ok)
+            return pictureFailed(background, kNotAPicture);
+        if (count != static_cast<int32_t>(kSheetPixels))
+            return pictureFailed(background, "not 640 x 480");
         mFondIndex = mNbSprites;
         images[0] = pixels.get();
         sizes[0] = count;
-        extractSprite(images, sizes, 0, 0, 20, 15);
+        if (!extractSprite(images, sizes, 0, 0, 20, 15))
+            return pictureFailed(background, std::strerror(ENOMEM));
         mFullFondIndex = mNbSprites++;
-        createFullFond(mFullFondIndex, mFondIndex);
+        if (!createFullFond(mFullFondIndex, mFondIndex))
+            return pictureFailed(background, std::strerror(ENOMEM));
         return true;
     } catch (...) {
         // Go() deletes the alert.
@@ -239,10 +265,10 @@ bool CVideo::loadSprite(const char* sheet, const char* /*secondSheet: its slot s
     }
 }
 
-void CVideo::extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t y, int32_t w, int32_t h)
+bool CVideo::extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t y, int32_t w, int32_t h)
 {
     if (mSprites == nullptr || mNbSprites >= static_cast<uint32_t>(mMaxSprites))
-        throw std::length_error("sprite table full");
+        return false;
     const uint32_t index = mNbSprites++;
     SbSprite& sprite = mSprites[index];
     const int32_t width = kSpriteCellSize * w;
@@ -250,16 +276,18 @@ void CVideo::extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t 
     sprite.mWidth = width;
     sprite.mHeight = height;
     if (images[0] == nullptr || sizes[0] == 0)
-        return;
+        return true;
 
     // The picture is read as rows of 640 pixels; never past its end.
     const int64_t left = kSpriteCellSize * int64_t(x);
     const int64_t top = kSpriteCellSize * int64_t(y);
     if (x < 0 || y < 0 || width <= 0 || height <= 0 || left + width > kSheetWidth
         || (top + height - 1) * kSheetWidth + left + width > sizes[0])
-        throw std::out_of_range("sprite outside its picture");
+        return false;
 
-    uint8_t* out = new uint8_t[size_t(width) * height];
+    uint8_t* out = new (std::nothrow) uint8_t[size_t(width) * height];
+    if (out == nullptr)
+        return false;
     sprite.mImage[0] = out;
     const uint8_t* in = images[0] + top * kSheetWidth + left;
     for (int32_t j = 0; j < height; ++j)
@@ -273,7 +301,7 @@ void CVideo::extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t 
         for (size_t i = 1; i < count; ++i)
             if (out[i] == platform::kTransparent8Bit)
                 out[i] = 63;
-        return;
+        return true;
     }
 
     // Sheet colours to the screen's map, once per palette entry; 0 is kept
@@ -289,17 +317,19 @@ void CVideo::extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t 
         out[i] = screen[out[i]];
     out[0] = 0;
     out[width] = 0;
+    return true;
 }
 
-void CVideo::createFullFond(int32_t full, int32_t fond)
+bool CVideo::createFullFond(int32_t full, int32_t fond)
 {
     SbSprite& d = mSprites[full];
     const SbSprite& f = mSprites[fond];
     d.mWidth = kPlayfieldWidth;
     d.mHeight = kPlayfieldHeight;
-    // A failed allocation throws: a full background without pixels would
-    // crash the first playfield restore.
-    uint8_t* buffer = new uint8_t[kFullSize];
+    // A full background without pixels would crash the first playfield restore.
+    uint8_t* buffer = new (std::nothrow) uint8_t[kFullSize];
+    if (buffer == nullptr)
+        return false;
     d.mImage[0] = buffer;
     d.mImage[1] = buffer;
     const size_t rowBytes = f.mWidth;
@@ -309,6 +339,7 @@ void CVideo::createFullFond(int32_t full, int32_t fond)
         std::memcpy(dst, row, rowBytes);
         std::memcpy(dst + rowBytes, row, rowBytes);
     }
+    return true;
 }
 
 void CVideo::clearScreen(uint32_t screens)

@@ -63,8 +63,10 @@ protected:
     // Everything init does once the executable's file is known.
     bool initBeside(const platform::Entry& executable);
     bool loadSprite(const char* sheet, const char* secondSheet, const char* background);
-    void extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t y, int32_t w, int32_t h);
-    void createFullFond(int32_t full, int32_t fond);
+    // Appends the sprite in cells (x, y, w, h) of the picture; false when it
+    // lies outside the picture, the table is full or memory runs out.
+    bool extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t y, int32_t w, int32_t h);
+    bool createFullFond(int32_t full, int32_t fond);
     // Creates the 96 x 32 score bitmap and its view.
     bool createScoreObjects();
 
@@ -103,6 +105,8 @@ protected:
 private:
     void releaseSprites();
     bool readFile(const char* name, std::unique_ptr<uint8_t[]>& bytes, int32_t& length);
+    // Says which picture failed and why; false, to return.
+    bool pictureFailed(const char* name, const char* reason) const;
     const uint8_t* image(const SbSprite& sprite) const;
     void renderNumber(uint16_t value, uint8_t* box);
     void pasteScore();

@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,13 +25,15 @@ namespace {
 
 struct RunResult {
     std::string out;
+    std::string err;
     bool exited = false;  // normally, by exit()
     int status = -1;
     bool timedOut = false;
 };
 
-// Runs `program` with its output captured, killing it if it outlives `limit`.
-RunResult runProgram(const fs::path& program, std::chrono::seconds limit)
+// Runs `program` with its output captured (standard error into the file
+// `errFile`), killing it if it outlives `limit`.
+RunResult runProgram(const fs::path& program, const fs::path& errFile, std::chrono::seconds limit)
 {
     RunResult result;
     int out[2];
@@ -38,6 +42,7 @@ RunResult runProgram(const fs::path& program, std::chrono::seconds limit)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const std::string path = program.string();
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
     pid_t pid = -1;
@@ -71,6 +76,8 @@ RunResult runProgram(const fs::path& program, std::chrono::seconds limit)
     waitpid(pid, &status, 0);
     result.exited = WIFEXITED(status);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errFile);
+    result.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
     return result;
 }
 
@@ -103,7 +110,15 @@ protected:
         fs::remove_all(mRoot, ignored);
     }
 
-    RunResult run() { return runProgram(mRoot / "zorpwack", std::chrono::seconds(60)); }
+    RunResult run() { return runProgram(mRoot / "zorpwack", mRoot / "stderr.txt", std::chrono::seconds(60)); }
+
+    // Standard error holds exactly one error line, the one expected.
+    void expectOneErrorLine(const std::string& err, const std::string& what, const fs::path& path, const char* reason)
+    {
+        const std::string line = "zorpwack: " + what + ": " + path.string() + ": " + reason + "\n";
+        EXPECT_EQ(countOf(err, "zorpwack: "), 1u) << err;
+        EXPECT_NE(err.find(line), std::string::npos) << "expected " << line << "in " << err;
+    }
 
     fs::path mRoot;
 };
@@ -119,6 +134,7 @@ void replaceWithLink(const fs::path& where)
 struct NoStartCase {
     const char* name;
     std::function<void(const fs::path& root)> breakIt;
+    const char* reason;  // on standard error
 };
 
 void PrintTo(const NoStartCase& c, std::ostream* os) { *os << c.name; }
@@ -133,19 +149,23 @@ TEST_P(NoAddOnFolder, StopsBeforeAnyWindowAndExitsZero)
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "Error during initialization...\nCApplication::~CApplication -- destructor\n");
+    expectOneErrorLine(result.err, "add-on folder", mRoot / "zorpwack_addon", GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Startup, NoAddOnFolder,
     ::testing::Values(
-        NoStartCase{"Missing", [](const fs::path& root) { fs::remove_all(root / "zorpwack_addon"); }},
-        NoStartCase{"LinkToAFolder", [](const fs::path& root) { replaceWithLink(root / "zorpwack_addon"); }},
+        NoStartCase{"Missing", [](const fs::path& root) { fs::remove_all(root / "zorpwack_addon"); },
+                    "No such file or directory"},
+        NoStartCase{"LinkToAFolder", [](const fs::path& root) { replaceWithLink(root / "zorpwack_addon"); },
+                    "Too many levels of symbolic links"},
         NoStartCase{"PlainFile",
                     [](const fs::path& root) {
                         fs::remove_all(root / "zorpwack_addon");
                         std::FILE* file = std::fopen((root / "zorpwack_addon").c_str(), "w");
                         std::fclose(file);
-                    }}),
+                    },
+                    "Not a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Broken data after the add-on folder was found: the failing part says why,
@@ -155,6 +175,9 @@ struct BrokenDataCase {
     std::function<void(const fs::path& root)> breakIt;
     const char* reason;      // printed before the error line
     bool windowShown;        // the failure comes after the window was up
+    const char* what;        // the standard-error line: what failed,
+    const char* path;        // where, below the game's folder,
+    const char* why;         // and why
 };
 
 void PrintTo(const BrokenDataCase& c, std::ostream* os) { *os << c.name; }
@@ -187,6 +210,7 @@ TEST_P(BrokenData, EndsStartUpWithTheReasonAndExitsZero)
     if (c.windowShown) {
         EXPECT_NE(out.find("CWinEcran::~CWinEcran -- destructor\n", error), std::string::npos) << out;
     }
+    expectOneErrorLine(result.err, c.what, mRoot / c.path, c.why);
 }
 
 void truncateFile(const fs::path& file, uintmax_t size)
@@ -199,15 +223,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenDataCase{"TruncatedSpriteSheet",
                        [](const fs::path& root) { truncateFile(root / "zorpwack_img" / "tvk4_zorpwack.gif", 100); },
-                       "Can't load sprites\n", false},
+                       "Can't load sprites\n", false, "picture", "zorpwack_img/tvk4_zorpwack.gif",
+                       "not a GIF picture the game can read"},
         BrokenDataCase{"MissingBackground",
                        [](const fs::path& root) { fs::remove(root / "zorpwack_img" / "marbo_zorpfond.gif"); },
-                       "Can't load sprites\n", false},
+                       "Can't load sprites\n", false, "picture", "zorpwack_img/marbo_zorpfond.gif",
+                       "No such file or directory"},
         BrokenDataCase{"ImageFolderIsALink", [](const fs::path& root) { replaceWithLink(root / "zorpwack_img"); },
-                       "CVideo::init\n", false},
+                       "CVideo::init\n", false, "image folder", "zorpwack_img", "Too many levels of symbolic links"},
+        BrokenDataCase{"MissingImageFolder", [](const fs::path& root) { fs::remove_all(root / "zorpwack_img"); },
+                       "CVideo::init\n", false, "image folder", "zorpwack_img", "No such file or directory"},
         BrokenDataCase{"MissingSound",
                        [](const fs::path& root) { fs::remove(root / "zorpwack_sound" / "z_roul2.22m_8"); },
-                       "Loading sound z_roul2.22m_8\n", true}),
+                       "Loading sound z_roul2.22m_8\n", true, "sound", "zorpwack_sound/z_roul2.22m_8",
+                       "No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
