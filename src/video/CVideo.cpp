@@ -192,7 +192,7 @@ bool CVideo::readFile(const char* name, std::unique_ptr<uint8_t[]>& bytes, int32
         return pictureFailed(name, std::strerror(EFBIG));
     bytes.reset(new (std::nothrow) uint8_t[size]);
     if (!bytes)
-        return pictureFailed(name, std::strerror(ENOMEM));
+        return outOfMemory(name);
     const ssize_t got = file.Read(bytes.get(), size);
     if (got != size)
         return pictureFailed(name, got < 0 ? std::strerror(errno) : "file shorter than its size");
@@ -206,10 +206,22 @@ bool CVideo::pictureFailed(const char* name, const char* reason) const
     return false;
 }
 
+bool CVideo::outOfMemory(const char* name) const
+{
+    pictureFailed(name, std::strerror(ENOMEM));
+    showExceptionAlert();
+    return false;
+}
+
+void CVideo::showExceptionAlert()
+{
+    // Go() deletes the alert.
+    (new platform::Alert("Zorpwack Exception", "Exception catched\nProbably a file-related error.", "   OK   "))->Go();
+}
+
 bool CVideo::loadSprite(const char* sheet, const char* /*secondSheet: its slot stays empty*/, const char* background)
 {
-    // Failures return false; only real exceptions, such as running out of
-    // memory in the decoder, reach the alert.
+    // Failures return false; running out of memory also shows the alert.
     try {
         std::unique_ptr<uint8_t[]> bytes;
         int32_t length = 0;
@@ -228,14 +240,14 @@ bool CVideo::loadSprite(const char* sheet, const char* /*secondSheet: its slot s
         releaseSprites();
         mSprites = new (std::nothrow) SbSprite[kMaxSprites];
         if (mSprites == nullptr)
-            return pictureFailed(sheet, std::strerror(ENOMEM));
+            return outOfMemory(sheet);
         mMaxSprites = kMaxSprites;
         mNbSprites = 0;
         uint8_t* images[2] = {pixels.get(), nullptr};
         int32_t sizes[2] = {count, 0};
         for (const SpriteCell& c : kSheetCells)
             if (!extractSprite(images, sizes, c.x, c.y, c.w, c.h))
-                return pictureFailed(sheet, std::strerror(ENOMEM));
+                return outOfMemory(sheet);
         pixels.reset();
         bytes.reset();
 
@@ -252,15 +264,13 @@ bool CVideo::loadSprite(const char* sheet, const char* /*secondSheet: its slot s
         images[0] = pixels.get();
         sizes[0] = count;
         if (!extractSprite(images, sizes, 0, 0, 20, 15))
-            return pictureFailed(background, std::strerror(ENOMEM));
+            return outOfMemory(background);
         mFullFondIndex = mNbSprites++;
         if (!createFullFond(mFullFondIndex, mFondIndex))
-            return pictureFailed(background, std::strerror(ENOMEM));
+            return outOfMemory(background);
         return true;
     } catch (...) {
-        // Go() deletes the alert.
-        (new platform::Alert("Zorpwack Exception", "Exception catched\nProbably a file-related error.", "   OK   "))
-            ->Go();
+        showExceptionAlert();
         return false;
     }
 }

@@ -107,6 +107,9 @@ private:
     bool readFile(const char* name, std::unique_ptr<uint8_t[]>& bytes, int32_t& length);
     // Says which picture failed and why; false, to return.
     bool pictureFailed(const char* name, const char* reason) const;
+    // Running out of memory also shows the exception alert, as it always has.
+    bool outOfMemory(const char* name) const;
+    static void showExceptionAlert();
     const uint8_t* image(const SbSprite& sprite) const;
     void renderNumber(uint16_t value, uint8_t* box);
     void pasteScore();
