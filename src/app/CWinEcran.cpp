@@ -5,6 +5,7 @@
 
 #include "app/CApplication.h"
 #include "app/CViewEcran.h"
+#include "app/GameIcon.h"
 #include "engine/CMoteur.h"
 #include "engine/Globals.h"
 #include "platform/Application.h"
@@ -61,6 +62,9 @@ bool CWinEcran::init()
     }
     AddChild(mEcran2);
     Unlock();
+    GameIcon icon;
+    if (icon.loadBesideApp())
+        SetIcon(icon.TakePixels(), icon.Width(), icon.Height());
     Show();
     return true;
 }
