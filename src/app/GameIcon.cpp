@@ -1,6 +1,5 @@
 #include "app/GameIcon.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "gif/CGifReader.h"
