@@ -1,5 +1,6 @@
 #include "app/GameIcon.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "gif/CGifReader.h"
@@ -7,7 +8,6 @@
 #include "platform/Directory.h"
 #include "platform/Entry.h"
 #include "platform/File.h"
-#include "platform/ReportError.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr int kLargestSide = 1024;
 
 void reportDamage(const std::string& path, const std::string& why)
 {
-    platform::reportError("cannot use the window icon", path, why.c_str());
+    std::fprintf(stderr, "zorpwack: cannot use the window icon: %s: %s\n", path.c_str(), why.c_str());
 }
 
 }  // namespace
