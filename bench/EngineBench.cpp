@@ -6,6 +6,7 @@
 
 #include "../tests/engine/FakeVideo.h"
 #include "engine/CMoteur.h"
+#include "engine/Globals.h"
 
 // One engine frame against the copy of the playfield that every frame
 // starts with: the frame adds 200 walking zorps moved and drawn, and the flip.

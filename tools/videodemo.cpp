@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/CWinEcran.h"
 #include "platform/Application.h"
 #include "platform/Time.h"
 #include "video/CVideo.h"
@@ -31,7 +32,7 @@ int main(int argc, char** argv)
     setvbuf(stdout, nullptr, _IOLBF, 0);
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 5;
     platform::Application app("application/x-vnd.zorpwack-videodemo");
-    CVideo video;
+    CVideo video(&CWinEcran::open);
     if (!video.init())
         return 1;
 

@@ -1,21 +1,24 @@
 #include "app/CApplication.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "app/CWinEcran.h"
 #include "engine/CDemoReader.h"
 #include "engine/CDemoWriter.h"
 #include "engine/CMoteur.h"
+#include "engine/Globals.h"
 #include "platform/AddOn.h"
 #include "platform/Alert.h"
 #include "platform/Entry.h"
 #include "platform/Menu.h"
 #include "platform/MenuItem.h"
+#include "platform/ReportError.h"
 #include "thread/CThread.h"
 #include "video/CVideo.h"
-
-CApplication* gApplication = nullptr;
 
 namespace {
 
@@ -36,9 +39,6 @@ const char kAboutText[] =
 const char kEndText[] =
     "All zorps have been exterminated !\n\nGreat !\nBeside that, it tooks you only %d shoots\n"
     "to kick these damned %d zorps.\n\nHey, Joe, you're a true geek !";
-
-// Why the add-on could not be used; only its being thrown matters.
-struct AddOnFailure {};
 
 using EndGameFunction = long (*)(long, long);
 
@@ -75,13 +75,13 @@ CApplication::~CApplication()
 bool CApplication::findAddOnDir()
 {
     platform::Entry self;
-    platform::Entry parentEntry;
-    platform::Directory parent;
-    platform::Entry addOnEntry;
-    return platform::Entry::AppFile(self) == platform::kOk && self.GetParent(parentEntry) == platform::kOk
-           && parent.SetTo(parentEntry) == platform::kOk
-           && parent.FindEntry("zorpwack_addon", addOnEntry) == platform::kOk
-           && mAddOnDir.SetTo(addOnEntry) == platform::kOk;
+    std::string path;
+    if (platform::Entry::AppFile(self) != platform::kOk
+        || mAddOnDir.SetToBeside(self, "zorpwack_addon", path) != platform::kOk) {
+        platform::reportError("add-on folder", path, std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 bool CApplication::buildMenu()
@@ -148,7 +148,7 @@ bool CApplication::init()
     printf("CApplication::init\n");
 
     gMoteur = new (std::nothrow) CMoteur();
-    gVideo = new (std::nothrow) CVideo();
+    gVideo = new (std::nothrow) CVideo(&CWinEcran::open);
     gThreadMoteur = new (std::nothrow) CThread();
     if (!gMoteur || !gVideo || !gThreadMoteur)
         return false;
@@ -235,28 +235,33 @@ void CApplication::AboutRequested()
         ->Go();
 }
 
+bool CApplication::runEndAddOn(int32_t zorps, int32_t shots)
+{
+    platform::Entry entry;
+    if (mAddOnDir.FindEntry("zorpwack_end", entry) != platform::kOk)
+        return false;
+    printf("path for add on : %s\n", entry.Path().c_str());
+
+    // Found in the folder itself; a link there is followed, as loading by
+    // path does, and the file checked is the one loaded.
+    const platform::image_id image = platform::load_add_on(entry);
+    if (image < 0)
+        return false;
+
+    void* symbol = nullptr;
+    const bool found = platform::get_image_symbol(image, "zorpwack_end_game", &symbol) >= 0 && symbol != nullptr;
+    if (found)
+        reinterpret_cast<EndGameFunction>(symbol)(long(zorps), long(shots));
+    platform::unload_add_on(image);
+    return found;
+}
+
 void CApplication::callEndAddOn(int32_t zorps, int32_t shots)
 {
+    // Whatever goes wrong, even running out of memory, the player still sees the result.
     try {
-        platform::Entry entry;
-        if (mAddOnDir.FindEntry("zorpwack_end", entry) != platform::kOk)
-            throw AddOnFailure();
-        printf("path for add on : %s\n", entry.Path().c_str());
-
-        // Found in the folder itself; a link there is followed, as loading by
-        // path does, and the file checked is the one loaded.
-        const platform::image_id image = platform::load_add_on(entry);
-        if (image < 0)
-            throw AddOnFailure();
-
-        void* symbol = nullptr;
-        if (platform::get_image_symbol(image, "zorpwack_end_game", &symbol) < 0 || symbol == nullptr) {
-            platform::unload_add_on(image);
-            throw AddOnFailure();
-        }
-        reinterpret_cast<EndGameFunction>(symbol)(long(zorps), long(shots));
-        platform::unload_add_on(image);
-        return;
+        if (runEndAddOn(zorps, shots))
+            return;
     } catch (...) {
     }
 

@@ -60,6 +60,8 @@ protected:
 
 private:
     bool findAddOnDir();
+    // True when the add-on was there and took the result.
+    bool runEndAddOn(int32_t zorps, int32_t shots);
     bool buildMenu();
     void restartEngine();
 
@@ -68,5 +70,3 @@ private:
     std::unique_ptr<CDemoWriter> mDemoWriter;
     bool mTimedemo = false;
 };
-
-extern CApplication* gApplication;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/CMoteur.h"
+#include "engine/Globals.h"
 #include "platform/Window.h"
 
 CViewEcran::CViewEcran(bool isPlayfield, platform::Rect frame, platform::Rect bitmapRect, const char* name)
@@ -91,9 +92,19 @@ void CViewEcran::MouseMoved(platform::Point where, uint32_t transit, const platf
 
 void CViewEcran::KeyDown(const char* bytes, int32_t numBytes)
 {
+    if (numBytes < 1 || !bytes || !gMoteur)
+        return;
+    // F1 to F8 choose the slots as the digits do; which function key it was
+    // is only in the message being dispatched.
+    if (bytes[0] == platform::kFunctionKey) {
+        const platform::Message* message = Window() ? Window()->CurrentMessage() : nullptr;
+        const int32_t code = message ? message->FindInt32("key") : 0;
+        if (code >= platform::kF1Key && code < platform::kF1Key + 8)
+            gMoteur->keyDown(uint32_t('1' + code - platform::kF1Key));
+        return;
+    }
     // The engine takes the first byte as a signed char, widened.
-    if (numBytes >= 1 && bytes && gMoteur)
-        gMoteur->keyDown(uint32_t(int32_t(static_cast<signed char>(bytes[0]))));
+    gMoteur->keyDown(uint32_t(int32_t(static_cast<signed char>(bytes[0]))));
 }
 
 void CViewEcran::MessageReceived(platform::Message* message)

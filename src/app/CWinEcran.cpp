@@ -7,6 +7,7 @@
 #include "app/CViewEcran.h"
 #include "app/GameIcon.h"
 #include "engine/CMoteur.h"
+#include "engine/Globals.h"
 #include "platform/Application.h"
 #include "platform/MenuBar.h"
 #include "platform/MenuItem.h"
@@ -22,6 +23,14 @@ CWinEcran::CWinEcran(Rect frame, const char* title)
 CWinEcran::~CWinEcran()
 {
     printf("CWinEcran::~CWinEcran -- destructor\n");
+}
+
+CScreen* CWinEcran::open()
+{
+    auto* window = new (std::nothrow) CWinEcran(Rect(100, 30, 740, 510), "Zorpwack");
+    if (window == nullptr || !window->init())
+        return nullptr;
+    return window;
 }
 
 bool CWinEcran::init()
@@ -69,6 +78,18 @@ void CWinEcran::setScroll(uint32_t x, uint32_t y)
         return;
     mEcran1->ScrollTo(float(x), float(y));
     Unlock();
+}
+
+bool CWinEcran::getVideoBase(uint32_t screen, uint8_t*& base, uint32_t& length, uint32_t& bytesPerRow)
+{
+    CViewEcran* ecran = view(screen);
+    return ecran != nullptr && ecran->getVideoBase(base, length, bytesPerRow);
+}
+
+void CWinEcran::present(uint32_t screen)
+{
+    if (CViewEcran* ecran = view(screen))
+        ecran->Draw(ecran->mBitmapRect);
 }
 
 // ---- input and quit ----

@@ -2,17 +2,25 @@
 #include <cstdint>
 
 #include "platform/Window.h"
+#include "video/CScreen.h"
 
 class CViewEcran;
 
 // The game window: the menu bar, the playfield view and the panel below it.
-class CWinEcran : public platform::Window {
+// The video draws into the two views' bitmaps through the screen interface.
+class CWinEcran : public platform::Window, public CScreen {
 public:
     CWinEcran(platform::Rect frame, const char* title);
 
+    // The game's window, made and shown; null when it can't be. A window whose
+    // views failed stays with the application, which closes it.
+    static CScreen* open();
+
     bool init();
     // Scrolls the playfield view so that playfield pixel (x, y) is at its top-left.
-    void setScroll(uint32_t x, uint32_t y);
+    void setScroll(uint32_t x, uint32_t y) override;
+    bool getVideoBase(uint32_t screen, uint8_t*& base, uint32_t& length, uint32_t& bytesPerRow) override;
+    void present(uint32_t screen) override;
 
     CViewEcran* mEcran1 = nullptr;  // the playfield
     CViewEcran* mEcran2 = nullptr;  // the weapon panel
@@ -27,4 +35,7 @@ protected:
     ~CWinEcran() override;
 
     bool mFirstQuit = true;
+
+private:
+    CViewEcran* view(uint32_t screen) const { return screen == 0 ? mEcran1 : mEcran2; }
 };

@@ -6,6 +6,7 @@
 #include "app/CApplication.h"
 #include "engine/CDemoReader.h"
 #include "engine/CDemoWriter.h"
+#include "engine/Globals.h"
 #include "platform/Alert.h"
 #include "platform/QuitSignals.h"
 

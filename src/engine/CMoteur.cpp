@@ -5,14 +5,15 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/CWinEcran.h"
+#include "engine/Globals.h"
 #include "platform/Alert.h"
 #include "platform/Application.h"
 #include "platform/Message.h"
+#include "platform/View.h"
+#include "sound/SoundTable.h"
 #include "thread/CThread.h"
 #include "video/CVideo.h"
-
-CMoteur* gMoteur = nullptr;
+#include "video/SpriteTable.h"
 
 namespace {
 
@@ -28,19 +29,6 @@ constexpr double kPi = 3.14159265358979323846;
 // Zorps keep their 32 x 32 sprite inside the 1280 x 720 playfield.
 constexpr int32_t kMaxX = 1248;
 constexpr int32_t kMaxY = 688;
-
-// Sound indices in the bank.
-constexpr uint32_t kSoundIn = 0;
-constexpr uint32_t kSoundOut = 1;
-constexpr uint32_t kSoundGun = 2;
-constexpr uint32_t kSoundElec = 3;
-constexpr uint32_t kSoundSelect = 4;
-constexpr uint32_t kSoundFun = 7;
-constexpr uint32_t kSoundAh = 12;
-constexpr uint32_t kSoundRoller = 22;
-
-// Function keys F1 to F8 choose the slots, as the digits do.
-constexpr int32_t kF8Key = platform::kF1Key + 7;
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
@@ -90,10 +78,10 @@ CMoteur::CMoteur()
     : mRunning(true),
       mQuietEnd(false),
       mPhase(0),
-      mWalkSprite{2, 8, 6, 4},
+      mWalkSprite{kSpriteWalkRight, kSpriteWalkDown, kSpriteWalkLeft, kSpriteWalkUp},
       mTortues(nullptr),
       mNbTortues(0),
-      mMode(0),
+      mMode(kModeRifle),
       mScrollX(0),
       mScrollY(0),
       mMarkerX(0),
@@ -163,7 +151,7 @@ bool CMoteur::createTortues()
         t.x = rnd(kMaxX);
         t.y = rnd(kMaxY);
         t.zapped = false;
-        t.corpse = 0;
+        t.corpse = kCorpseShot;
     }
     return true;
 }
@@ -269,11 +257,11 @@ void CMoteur::runFrame()
     }
 
     const int32_t mode = mMode.load(kRelaxed);
-    if (mode == 1 && mFrame.fireHeld) {
+    if (mode == kModeAutoRifle && mFrame.fireHeld) {
         playSound(kSoundGun);
         tirFusil(mFrame.mouseX, mFrame.mouseY);
         activity = true;
-    } else if (mode == 3) {
+    } else if (mode == kModeRoller) {
         // The roller's sound repeats for as long as it runs.
         if (mSoundOk && !mSound.hasSingle(kSoundRoller))
             playSound(kSoundRoller);
@@ -355,12 +343,12 @@ void CMoteur::shuffleBag(uint32_t& mask, uint32_t count, uint32_t base)
 
 void CMoteur::makeAhSound()
 {
-    shuffleBag(mAhMask, 10, kSoundAh);
+    shuffleBag(mAhMask, kNbAhSounds, kSoundAh);
 }
 
 void CMoteur::makeFunSound()
 {
-    shuffleBag(mFunMask, 5, kSoundFun);
+    shuffleBag(mFunMask, kNbFunSounds, kSoundFun);
 }
 
 void CMoteur::bougeTortues(uint32_t phase)
@@ -371,9 +359,9 @@ void CMoteur::bougeTortues(uint32_t phase)
     for (uint32_t i = 0; i < mNbTortues; i++) {
         STortue& t = mTortues[i];
         if (t.life > 0 && t.zapped) {
-            gVideo->blitSpriteMask(t.x, t.y, 10 + phase, 0);
+            gVideo->blitSpriteMask(t.x, t.y, kSpriteZapped + phase, 0);
             t.life -= 1;
-            if (mode != 6)
+            if (mode != kModeElectric)
                 t.zapped = false;
             if (t.life == 0) {
                 mRemaining -= 1;
@@ -417,24 +405,24 @@ void CMoteur::bougeTortues(uint32_t phase)
                 }
                 t.speed -= 1;
             }
-            gVideo->blitSpriteMask(t.x, t.y, 18 + t.corpse, 0);
+            gVideo->blitSpriteMask(t.x, t.y, kSpriteCorpse + t.corpse, 0);
             if (t.speed <= 0) {
                 // From now on the background carries the corpse.
                 t.sliding = false;
-                gVideo->blitSpriteFond(t.x, t.y, 18 + t.corpse);
+                gVideo->blitSpriteFond(t.x, t.y, kSpriteCorpse + t.corpse);
             }
         }
     }
 
-    if (mode == 3)
-        gVideo->blitSpriteMask(mRouleauX, mRouleauY, 14 + phase, 0);
-    else if (mode == 2)
-        gVideo->blitSpriteMask(mMarkerX, mMarkerY, 16, 0);
+    if (mode == kModeRoller)
+        gVideo->blitSpriteMask(mRouleauX, mRouleauY, kSpriteRoller + phase, 0);
+    else if (mode == kModeMarker)
+        gVideo->blitSpriteMask(mMarkerX, mMarkerY, kSpriteMarker, 0);
 
     if (mFrame.fireHeld) {
         const int32_t x = std::clamp(mFrame.mouseX - 16, 0, kMaxX);
         const int32_t y = std::clamp(mFrame.mouseY - 16, 0, kMaxY);
-        gVideo->blitSpriteMask(x, y, 13, 0);
+        gVideo->blitSpriteMask(x, y, kSpriteFireMark, 0);
     }
 }
 
@@ -442,25 +430,25 @@ void CMoteur::changementArme(int32_t slot)
 {
     switch (slot) {
     case 0:
-        mMode.store(0, kRelaxed);
+        mMode.store(kModeRifle, kRelaxed);
         break;
     case 1:
-        mMode.store(1, kRelaxed);
+        mMode.store(kModeAutoRifle, kRelaxed);
         break;
     case 2:
     case 6:
-        mMode.store(5, kRelaxed);
+        mMode.store(kModeExplosive, kRelaxed);
         break;
     case 3:
-        mMode.store(6, kRelaxed);
+        mMode.store(kModeElectric, kRelaxed);
         break;
     case 4:
-        mMode.store(3, kRelaxed);
+        mMode.store(kModeRoller, kRelaxed);
         mRouleauX = mScrollX;
         mRouleauY = 720;
         // The window stores the pointer's fields one by one: a pointer that
         // has just left the view may still read as in it, over the menu bar.
-        if (mFrame.transit == 1)
+        if (mFrame.transit == platform::kInsideView)
             mRouleauY = std::max(mFrame.mouseY, 0);
         if (mRouleauY > 656)
             mRouleauY = mScrollY + rnd(288);
@@ -468,10 +456,10 @@ void CMoteur::changementArme(int32_t slot)
             mRouleauY -= 64;
         break;
     case 5:
-        mMode.store(2, kRelaxed);
+        mMode.store(kModeMarker, kRelaxed);
         mMarkerX = mScrollX;
         mMarkerY = 0;
-        if (mFrame.transit == 1)
+        if (mFrame.transit == platform::kInsideView)
             mMarkerX = std::max(mFrame.mouseX, 0);  // likewise, beside the field
         if (mFrame.mouseY > 656 || mMarkerX > 1216)
             mMarkerX = mScrollX + rnd(576);
@@ -485,12 +473,12 @@ void CMoteur::changementArme(int32_t slot)
         break;
     }
 
-    gVideo->blitSpriteMask(0, 0, 21, 1);
+    gVideo->blitSpriteMask(0, 0, kSpritePanel, 1);
     for (int32_t i = 0; i < 7; i++) {
-        const uint32_t sprite = static_cast<uint32_t>(i == slot ? 30 + i : 22 + i);
+        const uint32_t sprite = (i == slot ? kSpriteIconChosen : kSpriteIcon) + static_cast<uint32_t>(i);
         gVideo->blitSpriteMask(64 * (i % 4), 64 * (i / 4), sprite, 1);
     }
-    gVideo->blitSpriteMask(192, 64, 29, 1);
+    gVideo->blitSpriteMask(192, 64, kSpriteIconExit, 1);
     gVideo->redraw(2);
 }
 
@@ -537,7 +525,7 @@ void CMoteur::tirExplose(int32_t x, int32_t y)
         if (t.life > 0 && t.x + 16 >= px - 96 && t.x - 16 <= px + 96 && t.y + 16 >= py - 96 &&
             t.y - 16 <= py + 96) {
             t.dir = fleeHeading(t, x, y);
-            kill(t, fleeSpeed(t.speed), 1);
+            kill(t, fleeSpeed(t.speed), kCorpseBlownUp);
         }
     }
 }
@@ -552,7 +540,7 @@ void CMoteur::electrocuter(int32_t x, int32_t y)
             t.zapped = !t.zapped;
             t.life -= 1;
             t.speed = 0;
-            t.corpse = -6;
+            t.corpse = kCorpseBurnt;
             if (t.life == 0) {
                 mRemaining -= 1;
                 mScoreDirty = true;
@@ -572,7 +560,7 @@ void CMoteur::avanceRouleau()
     for (uint32_t i = 0; i < mNbTortues; i++) {
         STortue& t = mTortues[i];
         if (t.life > 0 && (inBox(t, x1, y1) || inBox(t, x2, y2))) {
-            kill(t, 0, 2);
+            kill(t, 0, kCorpseRunOver);
             break;
         }
     }
@@ -597,13 +585,13 @@ void CMoteur::mouseDown(int32_t x, int32_t y)
     mInputs.mFireHeld.store(true, kRelaxed);
     mInputs.mButtonUp.store(false, kRelaxed);
     switch (mMode.load(kRelaxed)) {
-    case 0:
+    case kModeRifle:
         postCommand(kCmdFusil, static_cast<uint32_t>(x), y);
         break;
-    case 5:
+    case kModeExplosive:
         postCommand(kCmdExplose, static_cast<uint32_t>(x), y);
         break;
-    case 6:
+    case kModeElectric:
         postCommand(kCmdElec, static_cast<uint32_t>(x), y);
         break;
     default:
@@ -627,9 +615,9 @@ void CMoteur::mouseMoved(int32_t x, int32_t y, uint32_t transit)
     mInputs.mMouseX.store(x, kRelaxed);
     mInputs.mMouseY.store(y, kRelaxed);
     mInputs.mMouseTransit.store(transit, kRelaxed);
-    if (transit == 2) {
+    if (transit == platform::kExitedView) {
         mInputs.mFireHeld.store(false, kRelaxed);
-    } else if (transit == 0 && !mInputs.mButtonUp.load(kRelaxed) && !mInputs.mFireHeld.load(kRelaxed)) {
+    } else if (transit == platform::kEnteredView && !mInputs.mButtonUp.load(kRelaxed) && !mInputs.mFireHeld.load(kRelaxed)) {
         // Back in the view with the button still down since a press in it.
         mInputs.mFireHeld.store(true, kRelaxed);
     }
@@ -638,27 +626,16 @@ void CMoteur::mouseMoved(int32_t x, int32_t y, uint32_t transit)
 void CMoteur::keyDown(uint32_t key)
 {
     int32_t slot = -1;
-    if (key == platform::kFunctionKey) {
-        const platform::Message* message = nullptr;
-        if (gVideo && gVideo->mWindow)
-            message = gVideo->mWindow->CurrentMessage();
-        if (message) {
-            const int32_t code = message->FindInt32("key");
-            if (code >= platform::kF1Key && code <= kF8Key)
-                slot = code - platform::kF1Key;
-        }
-    } else {
-        switch (key) {
-        case '1': case 'f': case 'F': slot = 0; break;
-        case '2': case 'u': case 'U': slot = 1; break;
-        case '3': case 'c': case 'C': slot = 2; break;
-        case '4': case 'r': case 'R': slot = 3; break;
-        case '5': case 'e': case 'E': slot = 4; break;
-        case '6': case 'm': case 'M': slot = 5; break;
-        case '7': case 'l': case 'L': slot = 6; break;
-        case '8': case 0x1B: slot = 7; break;
-        default: break;
-        }
+    switch (key) {
+    case '1': case 'f': case 'F': slot = 0; break;
+    case '2': case 'u': case 'U': slot = 1; break;
+    case '3': case 'c': case 'C': slot = 2; break;
+    case '4': case 'r': case 'R': slot = 3; break;
+    case '5': case 'e': case 'E': slot = 4; break;
+    case '6': case 'm': case 'M': slot = 5; break;
+    case '7': case 'l': case 'L': slot = 6; break;
+    case '8': case 0x1B: slot = 7; break;
+    default: break;
     }
     if (slot < 0)
         return;
@@ -680,7 +657,7 @@ void CMoteur::redrawArme()
 
 void CMoteur::tryScroll()
 {
-    if (mFrame.transit != 1)
+    if (mFrame.transit != platform::kInsideView)
         return;
     const int32_t rx = mFrame.mouseX - mScrollX;
     const int32_t ry = mFrame.mouseY - mScrollY;

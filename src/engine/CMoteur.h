@@ -19,6 +19,14 @@ public:
     static constexpr platform::bigtime_t kFramePeriod = 40000;
     static constexpr platform::bigtime_t kClosingPause = 6000000;
 
+    // Fire modes: what a press on the playfield does with the chosen weapon.
+    static constexpr int32_t kModeRifle = 0;
+    static constexpr int32_t kModeAutoRifle = 1;  // fires every frame while held
+    static constexpr int32_t kModeMarker = 2;
+    static constexpr int32_t kModeRoller = 3;
+    static constexpr int32_t kModeExplosive = 5;  // dynamite and bomb
+    static constexpr int32_t kModeElectric = 6;
+
     CMoteur();
     virtual ~CMoteur();
 
@@ -110,5 +118,3 @@ private:
     void shuffleBag(uint32_t& mask, uint32_t count, uint32_t base);
     void postCommand(uint32_t code, uint32_t value, int32_t data);
 };
-
-extern CMoteur* gMoteur;

@@ -9,6 +9,6 @@ struct STortue {
     bool zapped;    // under electrocution
     double dir;     // heading in radians, 0 towards +x, pi/2 towards +y
     double speed;   // pixels per frame
-    int32_t corpse; // the corpse left is sprite 18 + corpse
+    int32_t corpse; // the corpse left is sprite kSpriteCorpse + corpse
     bool sliding;   // once dead: not yet stamped into the background
 };

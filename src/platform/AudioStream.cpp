@@ -23,8 +23,10 @@ status_t AudioStream::Open(Fill fill, void* userData)
 {
     if (mDevice != 0)
         return kNotAllowed;
-    if (!sdlInitSubSystem(SDL_INIT_AUDIO))
+    if (!sdlInitSubSystem(SDL_INIT_AUDIO)) {
+        mOpenError = SDL_GetError();
         return kError;
+    }
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(mRate);
     want.format = AUDIO_S16SYS;
@@ -35,6 +37,8 @@ status_t AudioStream::Open(Fill fill, void* userData)
     // No changes allowed: SDL converts to whatever the device really takes.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (device == 0) {
+        // Before quitting the subsystem, which may say something else.
+        mOpenError = SDL_GetError();
         sdlQuitSubSystem(SDL_INIT_AUDIO);
         return kError;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/Status.h"
 
@@ -24,6 +25,8 @@ public:
     // thread with every buffer. Fails when no device can be opened.
     status_t Open(Fill fill, void* userData);
     bool IsOpen() const { return mDevice != 0; }
+    // Why the last Open failed, in SDL's words.
+    const std::string& OpenError() const { return mOpenError; }
     void SetPaused(bool paused);
     // While locked, `fill` is not running and will not start.
     void Lock();
@@ -34,6 +37,7 @@ public:
 private:
     uint32_t mDevice = 0;  // 0: closed
     float mRate = 44100.0f;
+    std::string mOpenError;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/FdHolder.h"
@@ -12,8 +13,11 @@ namespace platform {
 
 status_t Directory::SetTo(const Entry& entry)
 {
-    if (!entry.IsValid() || entry.IsLink() || !entry.IsDirectory())
+    if (!entry.IsValid() || entry.IsLink() || !entry.IsDirectory()) {
+        // What opening it without following links would have said.
+        errno = !entry.IsValid() ? ENOENT : entry.IsLink() ? ELOOP : ENOTDIR;
         return kNotAllowed;
+    }
     const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     const int fd = entry.mFolderFd ? openat(*entry.mFolderFd, entry.mLeaf.c_str(), flags)
                                    : open(entry.mPath.c_str(), flags);
@@ -24,12 +28,31 @@ status_t Directory::SetTo(const Entry& entry)
     return kOk;
 }
 
+status_t Directory::SetToBeside(const Entry& file, const char* name, std::string& path)
+{
+    const size_t slash = file.Path().rfind('/');
+    path = (slash == std::string::npos ? std::string() : file.Path().substr(0, slash + 1)) + name;
+    Entry folderEntry;
+    Directory folder;
+    Entry entry;
+    status_t status = file.GetParent(folderEntry);
+    if (status == kOk)
+        status = folder.SetTo(folderEntry);
+    if (status == kOk)
+        status = folder.FindEntry(name, entry);
+    if (status == kOk)
+        status = SetTo(entry);
+    return status;
+}
+
 status_t Directory::FindEntry(const char* name, Entry& entry) const
 {
     if (!mFd)
         return kBadValue;
-    if (!name || !*name || std::strchr(name, '/') || !std::strcmp(name, ".") || !std::strcmp(name, ".."))
+    if (!name || !*name || std::strchr(name, '/') || !std::strcmp(name, ".") || !std::strcmp(name, "..")) {
+        errno = EINVAL;
         return kBadValue;
+    }
     struct stat st;
     if (fstatat(*mFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return kNotFound;

@@ -16,7 +16,11 @@ public:
     Directory() = default;
 
     // Opens the folder an entry names; a link or a non-folder is refused.
+    // On failure errno says why, as for every opening below.
     status_t SetTo(const Entry& entry);
+    // Opens the folder `name` beside `file`, in the same folder; `path` is
+    // set to the folder's path, for saying which one failed.
+    status_t SetToBeside(const Entry& file, const char* name, std::string& path);
     bool IsOpen() const { return mFd != nullptr; }
     const std::string& Path() const { return mPath; }
 

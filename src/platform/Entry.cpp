@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 
 namespace platform {
@@ -19,8 +20,10 @@ status_t Entry::AppFile(Entry& out)
 
 status_t Entry::SetTo(const std::string& path)
 {
-    if (path.empty() || path[0] != '/')
+    if (path.empty() || path[0] != '/') {
+        errno = EINVAL;
         return kBadValue;
+    }
     struct stat st;
     if (lstat(path.c_str(), &st) != 0)
         return kNotFound;
@@ -37,8 +40,10 @@ status_t Entry::SetTo(const std::string& path)
 status_t Entry::GetParent(Entry& parent) const
 {
     const size_t slash = mPath.rfind('/');
-    if (slash == std::string::npos || mPath == "/")
+    if (slash == std::string::npos || mPath == "/") {
+        errno = ENOENT;
         return kNotFound;
+    }
     return parent.SetTo(slash == 0 ? "/" : mPath.substr(0, slash));
 }
 

@@ -20,8 +20,11 @@ status_t File::SetTo(const Entry& entry)
         close(mFd);
         mFd = -1;
     }
-    if (!entry.IsValid() || entry.IsLink() || entry.IsDirectory())
+    if (!entry.IsValid() || entry.IsLink() || entry.IsDirectory()) {
+        // What opening it without following links would have said.
+        errno = !entry.IsValid() ? ENOENT : entry.IsLink() ? ELOOP : EISDIR;
         return kNotAllowed;
+    }
     // Non-blocking, so that opening a FIFO planted where a file is expected
     // returns at once (and is then refused); reads of regular files ignore it.
     const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
@@ -30,8 +33,10 @@ status_t File::SetTo(const Entry& entry)
     if (fd < 0)
         return kNotFound;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    if (error != 0) {
         close(fd);
+        errno = error;
         return kNotAllowed;
     }
     mFd = fd;

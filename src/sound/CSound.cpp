@@ -1,10 +1,12 @@
 #include "sound/CSound.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,24 +16,10 @@
 #include "platform/AudioSubscriber.h"
 #include "platform/Entry.h"
 #include "platform/File.h"
+#include "platform/ReportError.h"
+#include "sound/SoundTable.h"
 
 namespace {
-
-constexpr uint32_t kNbSingleNames = 23;
-constexpr uint32_t kNbLoopNames = 2;
-
-const char kSingleNames[kNbSingleNames][256] = {
-    "zorp_in.22m",  "zorp_out.22m", "z_gun.22m",    "z_elec1.22m",  "z_select.22m",
-    "z_explos.22m", "z_mine.22m",   "zorpfun1.22m", "zorpfun2.22m", "zorpfun3.22m",
-    "zorpfun4.22m", "zorpfun5.22m", "z_ah1.22m",    "z_ah2.22m",    "z_ah3.22m",
-    "z_ah4.22m",    "z_ah5.22m",    "z_ah6.22m",    "z_ah7.22m",    "z_ah8.22m",
-    "z_ah9.22m",    "z_ah10.22m",   "z_roul2.22m",
-};
-
-const char kLoopNames[kNbLoopNames][256] = {
-    "z_gun.22m",
-    "z_roul1.22m",
-};
 
 constexpr uint32_t kBufferGrain = 4096;
 // The largest sound whose size, rounded up to the grain and given its 2 spare
@@ -44,6 +32,19 @@ bool openSound(const platform::Directory& folder, const char* name, platform::Fi
     platform::Entry entry;
     return folder.FindEntry(name, entry) == platform::kOk && file.SetTo(entry) == platform::kOk &&
            file.GetSize(size) == platform::kOk && size >= 0;
+}
+
+// Says which sound file could not be loaded and why; false, to return.
+bool soundFailed(const platform::Directory& folder, const char* name, const char* reason)
+{
+    platform::reportError("sound", folder.Path() + "/" + name, reason);
+    return false;
+}
+
+// Why a read that gave `got` bytes fell short of the file's size.
+const char* shortReadReason(int64_t got)
+{
+    return got < 0 ? std::strerror(errno) : "file shorter than its size";
 }
 
 // Reads up to `size` bytes; the count read, or -1 on an error.
@@ -135,15 +136,19 @@ bool CSound::init()
     if (!mSingles || !mLoops)
         return false;
 
-    platform::Entry app, appFolder, soundFolder;
-    platform::Directory folder;
-    if (platform::Entry::AppFile(app) != platform::kOk ||
-        app.GetParent(appFolder) != platform::kOk || folder.SetTo(appFolder) != platform::kOk ||
-        folder.FindEntry("zorpwack_sound", soundFolder) != platform::kOk ||
-        mSoundDir.SetTo(soundFolder) != platform::kOk)
+    platform::Entry app;
+    std::string path;
+    if (platform::Entry::AppFile(app) != platform::kOk
+        || mSoundDir.SetToBeside(app, "zorpwack_sound", path) != platform::kOk) {
+        platform::reportError("sound folder", path, std::strerror(errno));
         return false;
+    }
 
-    return mAudioSub->Subscribe(mBDACStream) == platform::kOk;
+    if (mAudioSub->Subscribe(mBDACStream) != platform::kOk) {
+        platform::reportError("audio device", "", mBDACStream->OpenError().c_str());
+        return false;
+    }
+    return true;
 }
 
 void CSound::start()
@@ -224,23 +229,25 @@ bool CSound::hasSingle(uint32_t index)
 
 bool CSound::loadAllSound()
 {
-    for (uint32_t index = 0; index < kNbSingleNames; ++index) {
+    for (uint32_t index = 0; index < kNbSingleSounds; ++index) {
         char name[256];
-        // Every name is short; the precision only tells the compiler so.
-        std::snprintf(name, sizeof name, "%.253s_8", kSingleNames[index]);
+        std::snprintf(name, sizeof name, "%s_8", kSingleSoundNames[index]);
         std::printf("Loading sound %s\n", name);
 
         platform::File file;
         off_t size = 0;
-        if (!openSound(mSoundDir, name, file, size) || size > kMaxSoundBytes / 2)
-            return false;
+        if (!openSound(mSoundDir, name, file, size))
+            return soundFailed(mSoundDir, name, std::strerror(errno));
+        if (size > kMaxSoundBytes / 2)
+            return soundFailed(mSoundDir, name, std::strerror(EFBIG));
         const auto bytes = static_cast<size_t>(size);
         std::unique_ptr<int8_t[]> narrow(new (std::nothrow) int8_t[bytes]);
-        if (!narrow || readUpTo(file, narrow.get(), bytes) != size)
-            return false;
         std::unique_ptr<int16_t[]> wide(new (std::nothrow) int16_t[bytes]);
-        if (!wide)
-            return false;
+        if (!narrow || !wide)
+            return soundFailed(mSoundDir, name, std::strerror(ENOMEM));
+        const int64_t got = readUpTo(file, narrow.get(), bytes);
+        if (got != size)
+            return soundFailed(mSoundDir, name, shortReadReason(got));
         for (size_t i = 0; i < bytes; ++i)
             wide[i] = static_cast<int16_t>(narrow[i] * 256);
         narrow.reset();
@@ -248,25 +255,30 @@ bool CSound::loadAllSound()
         SSound& slot = mSingles[mNbSingles];
         slot.mLoop = false;
         if (!loadSound(&slot, wide.get(), static_cast<uint32_t>(2 * bytes)))
-            return false;
+            return soundFailed(mSoundDir, name, std::strerror(ENOMEM));
         ++mNbSingles;
     }
 
-    for (uint32_t index = 0; index < kNbLoopNames; ++index) {
+    for (uint32_t index = 0; index < kNbLoopSounds; ++index) {
         platform::File file;
         off_t size = 0;
-        if (!openSound(mSoundDir, kLoopNames[index], file, size) || size > kMaxSoundBytes)
-            return false;
+        const char* name = kLoopSoundNames[index];
+        if (!openSound(mSoundDir, name, file, size))
+            return soundFailed(mSoundDir, name, std::strerror(errno));
+        if (size > kMaxSoundBytes)
+            return soundFailed(mSoundDir, name, std::strerror(EFBIG));
         const auto bytes = static_cast<size_t>(size);
         // Zeroed, so a short read leaves silence rather than old memory.
         std::unique_ptr<int16_t[]> samples(new (std::nothrow) int16_t[bytes / 2 + 1]());
-        if (!samples || readUpTo(file, samples.get(), bytes) < 0)
-            return false;
+        if (!samples)
+            return soundFailed(mSoundDir, name, std::strerror(ENOMEM));
+        if (readUpTo(file, samples.get(), bytes) < 0)
+            return soundFailed(mSoundDir, name, std::strerror(errno));
 
         SSound& slot = mLoops[mNbLoops];
         slot.mLoop = true;
         if (!loadSound(&slot, samples.get(), static_cast<uint32_t>(bytes)))
-            return false;
+            return soundFailed(mSoundDir, name, std::strerror(ENOMEM));
         ++mNbLoops;
     }
     return true;

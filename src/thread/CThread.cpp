@@ -9,8 +9,6 @@ int32_t gThreadCounter = 0;
 
 }  // namespace
 
-CThread* gThreadMoteur = nullptr;
-
 const int32_t CThread::mPriorityMap[4] = {
     platform::kLowPriority,
     platform::kNormalPriority,

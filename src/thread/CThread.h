@@ -39,6 +39,3 @@ private:
     // Read by the posting threads, which may start posting before launch.
     std::atomic<platform::port_id> mPort;
 };
-
-// The engine's thread; created and owned by the application.
-extern CThread* gThreadMoteur;

@@ -4,43 +4,27 @@
 #include <emmintrin.h>
 #endif
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <stdexcept>
+#include <string>
 
-#include "app/CViewEcran.h"
-#include "app/CWinEcran.h"
 #include "gif/CGifReader.h"
 #include "platform/Alert.h"
 #include "platform/Bitmap.h"
 #include "platform/ColorMap.h"
 #include "platform/File.h"
+#include "platform/ReportError.h"
 #include "platform/View.h"
-
-CVideo* gVideo = nullptr;
+#include "video/SpriteTable.h"
 
 namespace {
 
-struct Cell {
-    int32_t x, y, w, h;
-};
-
-// The sheet's 37 sprites in table order, in 32-pixel cells. The engine's
-// index arithmetic (animation frame = first index + parity, corpse = 18 +
-// kill variant, icon = 22 or 30 + slot) rests on this order.
-constexpr Cell kSheetCells[37] = {
-    {0, 0, 1, 1},  {1, 0, 1, 1},  {2, 0, 1, 1},  {3, 0, 1, 1},  {0, 2, 1, 1},  {1, 2, 1, 1},  {2, 1, 1, 1},
-    {3, 1, 1, 1},  {0, 1, 1, 1},  {1, 1, 1, 1},  {6, 0, 1, 1},  {7, 0, 1, 1},  {8, 0, 1, 1},  {9, 0, 1, 1},
-    {0, 5, 2, 2},  {2, 5, 2, 2},  {2, 9, 2, 2},  {10, 9, 2, 2}, {6, 1, 1, 1},  {7, 1, 1, 1},  {8, 1, 1, 1},
-    {0, 11, 20, 4}, {0, 7, 2, 2}, {2, 7, 2, 2},  {4, 7, 2, 2},  {6, 7, 2, 2},  {0, 9, 2, 2},  {2, 9, 2, 2},
-    {4, 9, 2, 2},  {6, 9, 2, 2},  {8, 7, 2, 2},  {10, 7, 2, 2}, {12, 7, 2, 2}, {14, 7, 2, 2}, {8, 9, 2, 2},
-    {10, 9, 2, 2}, {12, 9, 2, 2},
-};
-
 constexpr int32_t kMaxSprites = 50;
+constexpr const char* kNotAPicture = "not a GIF picture the game can read";
 constexpr uint32_t kKeyColorPosition = 638;
 constexpr uint32_t kFullSize = CVideo::kPlayfieldWidth * CVideo::kPlayfieldHeight;
 
@@ -102,11 +86,12 @@ inline void maskRow(uint8_t* dst, const uint8_t* src, int32_t width)
 
 }  // namespace
 
-CVideo::CVideo()
+CVideo::CVideo(CScreenOpener openScreen)
     : mSprites(nullptr),
       mNbSprites(0),
       mMaxSprites(0),
-      mWindow(nullptr),
+      mOpenScreen(openScreen),
+      mScreen(nullptr),
       mVideoBase{nullptr, nullptr},
       mVideoSize{0, 0},
       mBytesPerRow{0, 0},
@@ -131,7 +116,7 @@ CVideo::~CVideo()
 {
     printf("CVideo::~CVideo -- destructor\n");
     releaseSprites();
-    // The window and its views belong to the application shell; the score
+    // The screen belongs to the application shell; the score
     // objects are ours alone.
     delete mScoreView;
     delete mScoreBitmap;
@@ -161,12 +146,11 @@ bool CVideo::init()
 bool CVideo::initBeside(const platform::Entry& executable)
 {
     printf("CVideo::init\n");
-    platform::Entry folder;
-    platform::Directory parent;
-    platform::Entry imgEntry;
-    if (executable.GetParent(folder) != platform::kOk || parent.SetTo(folder) != platform::kOk
-        || parent.FindEntry("zorpwack_img", imgEntry) != platform::kOk || mImgDir.SetTo(imgEntry) != platform::kOk)
+    std::string path;
+    if (mImgDir.SetToBeside(executable, "zorpwack_img", path) != platform::kOk) {
+        platform::reportError("image folder", path, std::strerror(errno));
         return false;
+    }
 
     if (!loadSprite("tvk4_zorpwack.gif", "marbo_zorpwack.gif", "marbo_zorpfond.gif")) {
         printf("Can't load sprites\n");
@@ -174,13 +158,14 @@ bool CVideo::initBeside(const platform::Entry& executable)
     }
 
     // Only now, so a failed load shows no window.
-    mWindow = new (std::nothrow) CWinEcran(platform::Rect(100, 30, 740, 510), "Zorpwack");
-    if (mWindow == nullptr || !mWindow->init())
+    mScreen = mOpenScreen != nullptr ? mOpenScreen() : nullptr;
+    if (mScreen == nullptr) {
+        platform::reportError("game window", "", "it could not be opened");
         return false;
-    if (!mWindow->mEcran1->getVideoBase(mVideoBase[0], mVideoSize[0], mBytesPerRow[0]))
-        return false;
-    if (!mWindow->mEcran2->getVideoBase(mVideoBase[1], mVideoSize[1], mBytesPerRow[1]))
-        return false;
+    }
+    for (uint32_t screen = 0; screen < 2; ++screen)
+        if (!mScreen->getVideoBase(screen, mVideoBase[screen], mVideoSize[screen], mBytesPerRow[screen]))
+            return false;
     return createScoreObjects();
 }
 
@@ -201,17 +186,42 @@ bool CVideo::readFile(const char* name, std::unique_ptr<uint8_t[]>& bytes, int32
     platform::File file;
     off_t size = 0;
     if (mImgDir.FindEntry(name, entry) != platform::kOk || file.SetTo(entry) != platform::kOk
-        || file.GetSize(size) != platform::kOk || size < 0 || size > INT32_MAX)
-        return false;
-    bytes.reset(new uint8_t[size]);
-    if (file.Read(bytes.get(), size) != size)
-        return false;
+        || file.GetSize(size) != platform::kOk)
+        return pictureFailed(name, std::strerror(errno));
+    if (size < 0 || size > INT32_MAX)
+        return pictureFailed(name, std::strerror(EFBIG));
+    bytes.reset(new (std::nothrow) uint8_t[size]);
+    if (!bytes)
+        return outOfMemory(name);
+    const ssize_t got = file.Read(bytes.get(), size);
+    if (got != size)
+        return pictureFailed(name, got < 0 ? std::strerror(errno) : "file shorter than its size");
     length = static_cast<int32_t>(size);
     return true;
 }
 
+bool CVideo::pictureFailed(const char* name, const char* reason) const
+{
+    platform::reportError("picture", mImgDir.Path() + "/" + name, reason);
+    return false;
+}
+
+bool CVideo::outOfMemory(const char* name) const
+{
+    pictureFailed(name, std::strerror(ENOMEM));
+    showExceptionAlert();
+    return false;
+}
+
+void CVideo::showExceptionAlert()
+{
+    // Go() deletes the alert.
+    (new platform::Alert("Zorpwack Exception", "Exception catched\nProbably a file-related error.", "   OK   "))->Go();
+}
+
 bool CVideo::loadSprite(const char* sheet, const char* /*secondSheet: its slot stays empty*/, const char* background)
 {
+    // Failures return false; running out of memory also shows the alert.
     try {
         std::unique_ptr<uint8_t[]> bytes;
         int32_t length = 0;
@@ -221,18 +231,23 @@ bool CVideo::loadSprite(const char* sheet, const char* /*secondSheet: its slot s
         int32_t count = 0;
         bool ok = CGifReader().decoder(bytes.get(), length, decoded, count, mPalette);
         std::unique_ptr<uint8_t[], CGifReader::FreePixels> pixels(decoded);
-        if (!ok || count < static_cast<int32_t>(kSheetPixels))
-            return false;
+        if (!ok)
+            return pictureFailed(sheet, kNotAPicture);
+        if (count < static_cast<int32_t>(kSheetPixels))
+            return pictureFailed(sheet, "smaller than 640 x 480");
         mKeyColor = pixels[kKeyColorPosition];
 
         releaseSprites();
+        mSprites = new (std::nothrow) SbSprite[kMaxSprites];
+        if (mSprites == nullptr)
+            return outOfMemory(sheet);
         mMaxSprites = kMaxSprites;
-        mSprites = new SbSprite[kMaxSprites];
         mNbSprites = 0;
         uint8_t* images[2] = {pixels.get(), nullptr};
         int32_t sizes[2] = {count, 0};
-        for (const Cell& c : kSheetCells)
-            extractSprite(images, sizes, c.x, c.y, c.w, c.h);
+        for (const SpriteCell& c : kSheetCells)
+            if (!extractSprite(images, sizes, c.x, c.y, c.w, c.h))
+                return outOfMemory(sheet);
         pixels.reset();
         bytes.reset();
 
@@ -241,44 +256,48 @@ bool CVideo::loadSprite(const char* sheet, const char* /*secondSheet: its slot s
         decoded = nullptr;
         ok = CGifReader().decoder(bytes.get(), length, decoded, count, nullptr);
         pixels.reset(decoded);
-        if (!ok || count != static_cast<int32_t>(kSheetPixels))
-            return false;
+        if (!ok)
+            return pictureFailed(background, kNotAPicture);
+        if (count != static_cast<int32_t>(kSheetPixels))
+            return pictureFailed(background, "not 640 x 480");
         mFondIndex = mNbSprites;
         images[0] = pixels.get();
         sizes[0] = count;
-        extractSprite(images, sizes, 0, 0, 20, 15);
+        if (!extractSprite(images, sizes, 0, 0, 20, 15))
+            return outOfMemory(background);
         mFullFondIndex = mNbSprites++;
-        createFullFond(mFullFondIndex, mFondIndex);
+        if (!createFullFond(mFullFondIndex, mFondIndex))
+            return outOfMemory(background);
         return true;
     } catch (...) {
-        // Go() deletes the alert.
-        (new platform::Alert("Zorpwack Exception", "Exception catched\nProbably a file-related error.", "   OK   "))
-            ->Go();
+        showExceptionAlert();
         return false;
     }
 }
 
-void CVideo::extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t y, int32_t w, int32_t h)
+bool CVideo::extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t y, int32_t w, int32_t h)
 {
     if (mSprites == nullptr || mNbSprites >= static_cast<uint32_t>(mMaxSprites))
-        throw std::length_error("sprite table full");
+        return false;
     const uint32_t index = mNbSprites++;
     SbSprite& sprite = mSprites[index];
-    const int32_t width = 32 * w;
-    const int32_t height = 32 * h;
+    const int32_t width = kSpriteCellSize * w;
+    const int32_t height = kSpriteCellSize * h;
     sprite.mWidth = width;
     sprite.mHeight = height;
     if (images[0] == nullptr || sizes[0] == 0)
-        return;
+        return true;
 
     // The picture is read as rows of 640 pixels; never past its end.
-    const int64_t left = 32 * int64_t(x);
-    const int64_t top = 32 * int64_t(y);
+    const int64_t left = kSpriteCellSize * int64_t(x);
+    const int64_t top = kSpriteCellSize * int64_t(y);
     if (x < 0 || y < 0 || width <= 0 || height <= 0 || left + width > kSheetWidth
         || (top + height - 1) * kSheetWidth + left + width > sizes[0])
-        throw std::out_of_range("sprite outside its picture");
+        return false;
 
-    uint8_t* out = new uint8_t[size_t(width) * height];
+    uint8_t* out = new (std::nothrow) uint8_t[size_t(width) * height];
+    if (out == nullptr)
+        return false;
     sprite.mImage[0] = out;
     const uint8_t* in = images[0] + top * kSheetWidth + left;
     for (int32_t j = 0; j < height; ++j)
@@ -292,7 +311,7 @@ void CVideo::extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t 
         for (size_t i = 1; i < count; ++i)
             if (out[i] == platform::kTransparent8Bit)
                 out[i] = 63;
-        return;
+        return true;
     }
 
     // Sheet colours to the screen's map, once per palette entry; 0 is kept
@@ -308,20 +327,23 @@ void CVideo::extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t 
         out[i] = screen[out[i]];
     out[0] = 0;
     out[width] = 0;
+    return true;
 }
 
-void CVideo::createFullFond(int32_t full, int32_t fond)
+bool CVideo::createFullFond(int32_t full, int32_t fond)
 {
     SbSprite& d = mSprites[full];
     const SbSprite& f = mSprites[fond];
     d.mWidth = kPlayfieldWidth;
     d.mHeight = kPlayfieldHeight;
-    // A failed allocation throws: a full background without pixels would
-    // crash the first playfield restore.
-    uint8_t* buffer = new uint8_t[kFullSize];
+    // A full background without pixels would crash the first playfield restore.
+    uint8_t* buffer = new (std::nothrow) uint8_t[kFullSize];
+    if (buffer == nullptr)
+        return false;
     d.mImage[0] = buffer;
     d.mImage[1] = buffer;
     tileFond(d, f);
+    return true;
 }
 
 void CVideo::tileFond(SbSprite& full, const SbSprite& fond)
@@ -360,20 +382,20 @@ void CVideo::redraw(uint32_t screens)
     // numbers back each time the panel is shown.
     if (screens & 2)
         pasteScore();
-    if (mWindow == nullptr)
+    if (mScreen == nullptr)
         return;
     if (screens & 1)
-        mWindow->mEcran1->Draw(mWindow->mEcran1->mBitmapRect);
+        mScreen->present(0);
     if (screens & 2)
-        mWindow->mEcran2->Draw(mWindow->mEcran2->mBitmapRect);
+        mScreen->present(1);
 }
 
 void CVideo::setScroll(uint32_t x, uint32_t y)
 {
     mScrollX = x;
     mScrollY = y;
-    if (mWindow != nullptr)
-        mWindow->setScroll(x, y);
+    if (mScreen != nullptr)
+        mScreen->setScroll(x, y);
 }
 
 const uint8_t* CVideo::image(const SbSprite& sprite) const

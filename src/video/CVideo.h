@@ -5,16 +5,16 @@
 
 #include "platform/Directory.h"
 #include "platform/Entry.h"
+#include "video/CScreen.h"
 #include "video/SbSprite.h"
 
 namespace platform {
 class Bitmap;
 class View;
 }  // namespace platform
-class CWinEcran;
 
 // The software renderer: two 8-bit frames (0 the 1280 x 720 playfield, 1 the
-// 640 x 128 panel) drawn straight into the views' bitmap memory, the sprite
+// 640 x 128 panel) drawn straight into the screen's frame memory, the sprite
 // table cut from the GIF sheets, and the prebuilt full playfield background.
 // All drawing runs on the engine thread; init and the destructor on the
 // application thread while no engine thread runs.
@@ -34,7 +34,8 @@ public:
     static constexpr uint8_t kScorePaper = 6;  // dark green (0, 51, 0)
     static constexpr uint8_t kScoreInk = 30;   // bright green (0, 255, 0)
 
-    CVideo();
+    // The window is opened by `openScreen` once the pictures have loaded.
+    explicit CVideo(CScreenOpener openScreen = nullptr);
     virtual ~CVideo();
     CVideo(const CVideo&) = delete;
     CVideo& operator=(const CVideo&) = delete;
@@ -70,8 +71,10 @@ protected:
     // Everything init does once the executable's file is known.
     bool initBeside(const platform::Entry& executable);
     bool loadSprite(const char* sheet, const char* secondSheet, const char* background);
-    void extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t y, int32_t w, int32_t h);
-    void createFullFond(int32_t full, int32_t fond);
+    // Appends the sprite in cells (x, y, w, h) of the picture; false when it
+    // lies outside the picture, the table is full or memory runs out.
+    bool extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t y, int32_t w, int32_t h);
+    bool createFullFond(int32_t full, int32_t fond);
     // Creates the 96 x 32 score bitmap and its view.
     bool createScoreObjects();
 
@@ -79,11 +82,8 @@ protected:
     uint32_t mNbSprites;
     int32_t mMaxSprites;
 
-public:
-    // The engine reads the window's current message through it.
-    CWinEcran* mWindow;
-
-protected:
+    CScreenOpener mOpenScreen;
+    CScreen* mScreen;
     uint8_t* mVideoBase[2];
     uint32_t mVideoSize[2];
     uint32_t mBytesPerRow[2];
@@ -114,9 +114,12 @@ private:
     void releaseSprites();
     void tileFond(SbSprite& full, const SbSprite& fond);
     bool readFile(const char* name, std::unique_ptr<uint8_t[]>& bytes, int32_t& length);
+    // Says which picture failed and why; false, to return.
+    bool pictureFailed(const char* name, const char* reason) const;
+    // Running out of memory also shows the exception alert, as it always has.
+    bool outOfMemory(const char* name) const;
+    static void showExceptionAlert();
     const uint8_t* image(const SbSprite& sprite) const;
     void renderNumber(uint16_t value, uint8_t* box);
     void pasteScore();
 };
-
-extern CVideo* gVideo;

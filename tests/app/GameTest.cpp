@@ -16,6 +16,7 @@
 #include "app/CViewEcran.h"
 #include "app/CWinEcran.h"
 #include "platform/Application.h"
+#include "engine/Globals.h"
 #include "platform/Menu.h"
 #include "platform/Message.h"
 #include "platform/MenuItem.h"

@@ -135,6 +135,14 @@ protected:
         return runProgram(mRoot / "zorpwack", std::chrono::seconds(60), quitAfter);
     }
 
+    // Standard error holds exactly one error line, the one expected.
+    void expectOneErrorLine(const std::string& err, const std::string& what, const fs::path& path, const char* reason)
+    {
+        const std::string line = "zorpwack: " + what + ": " + path.string() + ": " + reason + "\n";
+        EXPECT_EQ(countOf(err, "zorpwack: "), 1u) << err;
+        EXPECT_NE(err.find(line), std::string::npos) << "expected " << line << "in " << err;
+    }
+
     fs::path mRoot;
 };
 
@@ -149,6 +157,7 @@ void replaceWithLink(const fs::path& where)
 struct NoStartCase {
     const char* name;
     std::function<void(const fs::path& root)> breakIt;
+    const char* reason;  // on standard error
 };
 
 void PrintTo(const NoStartCase& c, std::ostream* os) { *os << c.name; }
@@ -163,19 +172,23 @@ TEST_P(NoAddOnFolder, StopsBeforeAnyWindowAndExitsZero)
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "Error during initialization...\nCApplication::~CApplication -- destructor\n");
+    expectOneErrorLine(result.err, "add-on folder", mRoot / "zorpwack_addon", GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Startup, NoAddOnFolder,
     ::testing::Values(
-        NoStartCase{"Missing", [](const fs::path& root) { fs::remove_all(root / "zorpwack_addon"); }},
-        NoStartCase{"LinkToAFolder", [](const fs::path& root) { replaceWithLink(root / "zorpwack_addon"); }},
+        NoStartCase{"Missing", [](const fs::path& root) { fs::remove_all(root / "zorpwack_addon"); },
+                    "No such file or directory"},
+        NoStartCase{"LinkToAFolder", [](const fs::path& root) { replaceWithLink(root / "zorpwack_addon"); },
+                    "Too many levels of symbolic links"},
         NoStartCase{"PlainFile",
                     [](const fs::path& root) {
                         fs::remove_all(root / "zorpwack_addon");
                         std::FILE* file = std::fopen((root / "zorpwack_addon").c_str(), "w");
                         std::fclose(file);
-                    }}),
+                    },
+                    "Not a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Broken data after the add-on folder was found: the failing part says why,
@@ -185,6 +198,9 @@ struct BrokenDataCase {
     std::function<void(const fs::path& root)> breakIt;
     const char* reason;      // printed before the error line
     bool windowShown;        // the failure comes after the window was up
+    const char* what;        // the standard-error line: what failed,
+    const char* path;        // where, below the game's folder,
+    const char* why;         // and why
 };
 
 void PrintTo(const BrokenDataCase& c, std::ostream* os) { *os << c.name; }
@@ -217,6 +233,7 @@ TEST_P(BrokenData, EndsStartUpWithTheReasonAndExitsZero)
     if (c.windowShown) {
         EXPECT_NE(out.find("CWinEcran::~CWinEcran -- destructor\n", error), std::string::npos) << out;
     }
+    expectOneErrorLine(result.err, c.what, mRoot / c.path, c.why);
 }
 
 void truncateFile(const fs::path& file, uintmax_t size)
@@ -229,15 +246,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenDataCase{"TruncatedSpriteSheet",
                        [](const fs::path& root) { truncateFile(root / "zorpwack_img" / "tvk4_zorpwack.gif", 100); },
-                       "Can't load sprites\n", false},
+                       "Can't load sprites\n", false, "picture", "zorpwack_img/tvk4_zorpwack.gif",
+                       "not a GIF picture the game can read"},
         BrokenDataCase{"MissingBackground",
                        [](const fs::path& root) { fs::remove(root / "zorpwack_img" / "marbo_zorpfond.gif"); },
-                       "Can't load sprites\n", false},
+                       "Can't load sprites\n", false, "picture", "zorpwack_img/marbo_zorpfond.gif",
+                       "No such file or directory"},
         BrokenDataCase{"ImageFolderIsALink", [](const fs::path& root) { replaceWithLink(root / "zorpwack_img"); },
-                       "CVideo::init\n", false},
+                       "CVideo::init\n", false, "image folder", "zorpwack_img", "Too many levels of symbolic links"},
+        BrokenDataCase{"MissingImageFolder", [](const fs::path& root) { fs::remove_all(root / "zorpwack_img"); },
+                       "CVideo::init\n", false, "image folder", "zorpwack_img", "No such file or directory"},
         BrokenDataCase{"MissingSound",
                        [](const fs::path& root) { fs::remove(root / "zorpwack_sound" / "z_roul2.22m_8"); },
-                       "Loading sound z_roul2.22m_8\n", true}),
+                       "Loading sound z_roul2.22m_8\n", true, "sound", "zorpwack_sound/z_roul2.22m_8",
+                       "No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A game that started is ended from outside by SIGTERM as by its Quit menu;

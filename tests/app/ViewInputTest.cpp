@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "SdlInput.h"
 #include "app/CViewEcran.h"
+#include "app/CWinEcran.h"
 #include "engine/CMoteur.h"
+#include "engine/Globals.h"
 #include "platform/Message.h"
 #include "thread/CThread.h"
 
@@ -113,6 +116,39 @@ TEST_F(ViewInput, KeysGoToTheEngineByTheirFirstByteFromEitherView)
             expectWeapon(c.slot);
         }
     }
+}
+
+// Which function key was pressed is only in the message the game window is
+// dispatching: the views turn F1 to F8 into the digits of their slots.
+TEST_F(ViewInput, FunctionKeysOneToEightChooseTheSlotsInTheGameWindow)
+{
+    auto* window = new CWinEcran(Rect(100, 30, 740, 510), "Zorpwack keys");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(window->init());
+    testing::internal::GetCapturedStdout();
+    const struct {
+        SDL_Keycode key;
+        int slot;  // -1: nothing
+    } cases[] = {{SDLK_F1, 0}, {SDLK_F2, 1}, {SDLK_F3, 2}, {SDLK_F4, 3},   {SDLK_F5, 4},   {SDLK_F6, 5},
+                 {SDLK_F7, 6}, {SDLK_F8, 7}, {SDLK_F9, -1}, {SDLK_F10, -1}, {SDLK_F12, -1}, {SDLK_ESCAPE, 7}};
+    for (CViewEcran* view : {window->mEcran1, window->mEcran2}) {
+        ASSERT_TRUE(window->Lock());
+        view->MakeFocus(true);
+        window->Unlock();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << view->Name() << " " << SDL_GetKeyName(c.key));
+            sdlinput::key(*window, c.key);
+            ASSERT_TRUE(window->Sync());
+            expectWeapon(c.slot);
+        }
+    }
+    // Outside a dispatch there is no message to read a function key from.
+    const char functionKey = char(platform::kFunctionKey);
+    window->mEcran1->KeyDown(&functionKey, 1);
+    expectWeapon(-1);
+    testing::internal::CaptureStdout();
+    window->Quit();
+    testing::internal::GetCapturedStdout();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "Pictures.h"
 #include "platform/ColorMap.h"
+#include "video/SpriteTable.h"
 
 namespace fs = std::filesystem;
 
@@ -68,19 +70,17 @@ struct Rect {
     int x, y, w, h;  // in pixels of the sheet
 };
 
-// The sheet's sprites in the order the game cuts them.
-constexpr Rect kSprites[] = {
-    {0, 0, 32, 32},     {32, 0, 32, 32},    {64, 0, 32, 32},    {96, 0, 32, 32},    {0, 64, 32, 32},
-    {32, 64, 32, 32},   {64, 32, 32, 32},   {96, 32, 32, 32},   {0, 32, 32, 32},    {32, 32, 32, 32},
-    {192, 0, 32, 32},   {224, 0, 32, 32},   {256, 0, 32, 32},   {288, 0, 32, 32},   {0, 160, 64, 64},
-    {64, 160, 64, 64},  {64, 288, 64, 64},  {320, 288, 64, 64}, {192, 32, 32, 32},  {224, 32, 32, 32},
-    {256, 32, 32, 32},  {0, 352, 640, 128}, {0, 224, 64, 64},   {64, 224, 64, 64},  {128, 224, 64, 64},
-    {192, 224, 64, 64}, {0, 288, 64, 64},   {64, 288, 64, 64},  {128, 288, 64, 64}, {192, 288, 64, 64},
-    {256, 224, 64, 64}, {320, 224, 64, 64}, {384, 224, 64, 64}, {448, 224, 64, 64}, {256, 288, 64, 64},
-    {320, 288, 64, 64}, {384, 288, 64, 64},
-};
-constexpr int kPanel = 21;
-constexpr int kPointerMark = 13;
+// The sheet's sprites in the order the game cuts them, in pixels.
+constexpr std::array<Rect, kNbSheetSprites> sheetSprites()
+{
+    std::array<Rect, kNbSheetSprites> sprites{};
+    for (uint32_t s = 0; s < kNbSheetSprites; ++s) {
+        const SpriteCell& c = kSheetCells[s];
+        sprites[s] = {kSpriteCellSize * c.x, kSpriteCellSize * c.y, kSpriteCellSize * c.w, kSpriteCellSize * c.h};
+    }
+    return sprites;
+}
+constexpr std::array<Rect, kNbSheetSprites> kSprites = sheetSprites();
 
 bool inAnySprite(int x, int y)
 {
@@ -195,7 +195,7 @@ TEST_F(PicturesTest, SmallSpritesStayInsideTheirCell)
 
 TEST_F(PicturesTest, PointerMarkIsCentredOnItsHotSpot)
 {
-    const Rect& r = kSprites[kPointerMark];
+    const Rect& r = kSprites[kSpriteFireMark];
     const uint8_t key = sSheet.at(638, 0);
     int left = 32, right = -1, top = 32, bottom = -1;
     for (int y = 0; y < 32; ++y)
@@ -214,8 +214,8 @@ TEST_F(PicturesTest, PointerMarkIsCentredOnItsHotSpot)
 TEST_F(PicturesTest, ChosenIconsDifferFromTheirPlainOnes)
 {
     for (int slot = 0; slot < 7; ++slot) {
-        const Rect& plain = kSprites[22 + slot];
-        const Rect& chosen = kSprites[30 + slot];
+        const Rect& plain = kSprites[kSpriteIcon + slot];
+        const Rect& chosen = kSprites[kSpriteIconChosen + slot];
         bool differs = false;
         for (int y = 0; y < 64 && !differs; ++y)
             for (int x = 0; x < 64 && !differs; ++x)
@@ -227,7 +227,7 @@ TEST_F(PicturesTest, ChosenIconsDifferFromTheirPlainOnes)
 TEST_F(PicturesTest, PanelScoreBoxesAreFilledWithTheDigitsBackground)
 {
     // The game draws the numbers on colour 6 in these two 96 x 32 boxes.
-    const Rect& panel = kSprites[kPanel];
+    const Rect& panel = kSprites[kSpritePanel];
     for (const int boxY : {16, 80})
         for (int y = boxY; y < boxY + 32; ++y)
             for (int x = 432; x < 432 + 96; ++x)

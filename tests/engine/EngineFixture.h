@@ -9,6 +9,7 @@
 
 #include "FakeVideo.h"
 #include "engine/CMoteur.h"
+#include "engine/Globals.h"
 #include "platform/Application.h"
 #include "platform/Message.h"
 #include "platform/Port.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "video/CVideo.h"
+#include "video/SpriteTable.h"
 
 // A video object without a window: both frames live in plain memory and the
 // sprite table holds small synthetic pictures of the real sizes, each one
@@ -26,15 +27,8 @@ public:
 
         mMaxSprites = 50;
         mSprites = new SbSprite[50];
-        for (uint32_t i = 0; i < 37; i++) {
-            const bool large = (i >= 14 && i <= 17) || i >= 22;
-            if (i == 21)
-                fill(i, 640, 128, colour(i));
-            else if (large)
-                fill(i, 64, 64, colour(i));
-            else
-                fill(i, 32, 32, colour(i));
-        }
+        for (uint32_t i = 0; i < kNbSheetSprites; i++)
+            fill(i, kSpriteCellSize * kSheetCells[i].w, kSpriteCellSize * kSheetCells[i].h, colour(i));
         fill(37, 640, 480, kGround);
         fill(38, 1280, 720, kGround);
         mSprites[38].mImage[1] = mSprites[38].mImage[0];

@@ -102,7 +102,7 @@ TEST_F(InputTest, KeysChooseSlots)
         {'4', 3}, {'r', 3}, {'R', 3}, {'5', 4}, {'e', 4}, {'E', 4}, {'6', 5}, {'m', 5}, {'M', 5},
         {'7', 6}, {'l', 6}, {'L', 6}, {'8', 7}, {0x1B, 7},
         {'0', -1}, {'9', -1}, {'x', -1}, {' ', -1}, {0xFFFFFFB1u, -1}, {0x131, -1},
-        {0x10, -1},  // a function key, but no window message to read it from
+        {0x10, -1},  // the views turn F1-F8 into digits; the bare function-key byte is nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);

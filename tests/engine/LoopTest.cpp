@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/Globals.h"
 #include "platform/Time.h"
 
 // The frame loop: commands from the port, the idle timer and the two
@@ -320,8 +321,15 @@ TEST(EngineInit, WithoutAudioOutputTheGameRunsSilent)
     const std::string saved = driver ? driver : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     TestMoteur moteur;
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(moteur.init());
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(moteur.mSoundOk);
+    // The alert sends the player to the terminal: SDL's reason is there first.
+    const size_t line = err.find(": audio device: Audio target 'no-such-driver' not available\n");
+    const size_t alert = err.find("Zorpwack Sound Error");
+    EXPECT_NE(line, std::string::npos) << err;
+    EXPECT_LT(line, alert) << err;
     EXPECT_EQ(moteur.mNbTortues, 200u);
     if (driver)
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/Entry.h"
 #include "sound/CSound.h"
+#include "sound/SoundTable.h"
 
 // A CSound whose folder, slots and voices the tests can reach.
 class TestSound : public CSound {
@@ -72,14 +74,7 @@ private:
 // The file names of the sound table and the loop table, in index order.
 inline std::vector<std::string> singleNames()
 {
-    std::vector<std::string> names = {"zorp_in.22m",  "zorp_out.22m", "z_gun.22m",    "z_elec1.22m",
-                                      "z_select.22m", "z_explos.22m", "z_mine.22m"};
-    for (int k = 1; k <= 5; ++k)
-        names.push_back("zorpfun" + std::to_string(k) + ".22m");
-    for (int k = 1; k <= 10; ++k)
-        names.push_back("z_ah" + std::to_string(k) + ".22m");
-    names.push_back("z_roul2.22m");
-    return names;
+    return {std::begin(kSingleSoundNames), std::end(kSingleSoundNames)};
 }
 
-inline const std::vector<std::string> kLoopFiles = {"z_gun.22m", "z_roul1.22m"};
+inline const std::vector<std::string> kLoopFiles = {std::begin(kLoopSoundNames), std::end(kLoopSoundNames)};

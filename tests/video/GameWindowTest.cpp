@@ -20,7 +20,7 @@ uint32_t screenArgb(uint8_t index)
 // game window under the dummy video driver.
 TEST(GameWindow, InitLoadsTheRealPicturesAndDrawsThroughTheWindowsFrames)
 {
-    TestVideo video;
+    TestVideo video(&CWinEcran::open);
     testing::internal::CaptureStdout();
     const bool ok = video.init();
     fflush(stdout);
@@ -29,7 +29,7 @@ TEST(GameWindow, InitLoadsTheRealPicturesAndDrawsThroughTheWindowsFrames)
     EXPECT_EQ(trace,
               "CVideo::init\nloadSprite \"tvk4_zorpwack.gif\"\nloadSprite \"marbo_zorpfond.gif\"\n"
               "CWinEcran::init\nCViewEcran::init\nCViewEcran::init\n");
-    CWinEcran* window = video.window();
+    auto* window = dynamic_cast<CWinEcran*>(video.screen());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(video.mBytesPerRow[0], 1284u);
     EXPECT_EQ(video.mVideoSize[0], 1284u * 721);

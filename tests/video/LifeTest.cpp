@@ -71,7 +71,7 @@ TEST_F(LifeTest, InitWithoutUsablePicturesFailsBeforeAnyWindow)
         testing::internal::CaptureStdout();
         EXPECT_FALSE(video.initBeside(executable()));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output);
-        EXPECT_EQ(video.window(), nullptr);
+        EXPECT_EQ(video.screen(), nullptr);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "GifFiles.h"
 #include "TestVideo.h"
 #include "platform/ColorMap.h"
+#include "video/SpriteTable.h"
 
 using platform::ColorMap;
 using platform::rgb_color;
@@ -52,19 +53,6 @@ std::vector<rgb_color> identityPalette()
         palette[p] = ColorMap::screen().colorForIndex(p);
     return palette;
 }
-
-struct Cell {
-    int x, y, w, h;
-};
-// The table the engine draws from, in cells.
-const Cell kCells[37] = {
-    {0, 0, 1, 1},  {1, 0, 1, 1},  {2, 0, 1, 1},  {3, 0, 1, 1},  {0, 2, 1, 1},  {1, 2, 1, 1},  {2, 1, 1, 1},
-    {3, 1, 1, 1},  {0, 1, 1, 1},  {1, 1, 1, 1},  {6, 0, 1, 1},  {7, 0, 1, 1},  {8, 0, 1, 1},  {9, 0, 1, 1},
-    {0, 5, 2, 2},  {2, 5, 2, 2},  {2, 9, 2, 2},  {10, 9, 2, 2}, {6, 1, 1, 1},  {7, 1, 1, 1},  {8, 1, 1, 1},
-    {0, 11, 20, 4}, {0, 7, 2, 2}, {2, 7, 2, 2},  {4, 7, 2, 2},  {6, 7, 2, 2},  {0, 9, 2, 2},  {2, 9, 2, 2},
-    {4, 9, 2, 2},  {6, 9, 2, 2},  {8, 7, 2, 2},  {10, 7, 2, 2}, {12, 7, 2, 2}, {14, 7, 2, 2}, {8, 9, 2, 2},
-    {10, 9, 2, 2}, {12, 9, 2, 2},
-};
 
 // An image folder with a generated sheet and background.
 class SpriteSheetTest : public ::testing::Test {
@@ -140,7 +128,7 @@ TEST_F(SpriteSheetTest, CutsEverySpriteOfTheTableInScreenColours)
     for (int n = 0; n < 37; ++n) {
         SCOPED_TRACE(testing::Message() << "sprite " << n);
         const SbSprite& s = video.sprite(n);
-        const Cell& c = kCells[n];
+        const SpriteCell& c = kSheetCells[n];
         ASSERT_EQ(s.mWidth, 32 * c.w);
         ASSERT_EQ(s.mHeight, 32 * c.h);
         ASSERT_NE(s.mImage[0], nullptr);

@@ -11,6 +11,7 @@
 // hand, and an image folder chosen by the test.
 class TestVideo : public CVideo {
 public:
+    using CVideo::CVideo;
     using CVideo::createFullFond;
     using CVideo::createScoreObjects;
     using CVideo::extractSprite;
@@ -85,7 +86,7 @@ public:
 
     uint8_t& at(uint32_t screen, uint32_t x, uint32_t y) { return mVideoBase[screen][size_t(y) * mBytesPerRow[screen] + x]; }
     const SbSprite& sprite(uint32_t i) const { return mSprites[i]; }
-    CWinEcran* window() const { return mWindow; }
+    CScreen* screen() const { return mScreen; }
 
     std::vector<uint8_t> frames[2];
 };

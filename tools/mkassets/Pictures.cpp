@@ -6,15 +6,15 @@
 #include "GifWriter.h"
 #include "Ground.h"
 #include "SpriteArt.h"
+#include "video/SpriteTable.h"
 
 namespace {
 
-constexpr int kCell = 32;
-
-// Places a picture at grid cell (column, row) of the sheet.
-void place(Raster& sheet, int column, int row, const Raster& picture)
+// Places a picture in the cell of sprite `sprite` of the game's table.
+void place(Raster& sheet, uint32_t sprite, const Raster& picture)
 {
-    sheet.blit(picture, column * kCell, row * kCell, -1);
+    const SpriteCell& cell = kSheetCells[sprite];
+    sheet.blit(picture, cell.x * kSpriteCellSize, cell.y * kSpriteCellSize, -1);
 }
 
 Raster drawSheet()
@@ -26,37 +26,31 @@ Raster drawSheet()
     // the key colour; the key pixel itself sits in cell (19, 0).
     Raster sheet(640, 480, SpriteArt::kEmpty);
 
-    place(sheet, 0, 0, SpriteArt::zorp(H::Down, 0));
-    place(sheet, 1, 0, SpriteArt::zorp(H::Down, 1));
-    place(sheet, 2, 0, SpriteArt::zorp(H::Right, 0));
-    place(sheet, 3, 0, SpriteArt::zorp(H::Right, 1));
-    place(sheet, 2, 1, SpriteArt::zorp(H::Left, 0));
-    place(sheet, 3, 1, SpriteArt::zorp(H::Left, 1));
-    place(sheet, 0, 1, SpriteArt::zorp(H::Down, 0));
-    place(sheet, 1, 1, SpriteArt::zorp(H::Down, 1));
-    place(sheet, 0, 2, SpriteArt::zorp(H::Up, 0));
-    place(sheet, 1, 2, SpriteArt::zorp(H::Up, 1));
-    place(sheet, 6, 0, SpriteArt::zapped(0));
-    place(sheet, 7, 0, SpriteArt::zapped(1));
-    place(sheet, 8, 0, SpriteArt::corpse(C::Burnt));
-    place(sheet, 9, 0, SpriteArt::pointerMark());
-    place(sheet, 6, 1, SpriteArt::corpse(C::Shot));
-    place(sheet, 7, 1, SpriteArt::corpse(C::BlownUp));
-    place(sheet, 8, 1, SpriteArt::corpse(C::RunOver));
-    place(sheet, 0, 5, SpriteArt::roller(0));
-    place(sheet, 2, 5, SpriteArt::roller(1));
-
-    // Weapon icons: slots 0-3 on row 7, slots 4-7 on row 9; the chosen
-    // versions of slots 0-6 follow at column 8. Slot 5's plain icon is
-    // also the marker planted on the playfield.
-    const I icons[] = {I::Rifle, I::AutoRifle, I::Dynamite, I::Electrocution, I::Roller, I::Marker, I::Bomb, I::Exit};
-    for (int slot = 0; slot < 8; ++slot) {
-        const int column = 2 * (slot % 4), row = 7 + 2 * (slot / 4);
-        place(sheet, column, row, slot == 5 ? SpriteArt::marker() : SpriteArt::icon(icons[slot], false));
-        if (slot < 7)
-            place(sheet, column + 8, row, SpriteArt::icon(icons[slot], true));
+    for (int step = 0; step < 2; ++step) {
+        place(sheet, step, SpriteArt::zorp(H::Down, step));
+        place(sheet, kSpriteWalkRight + step, SpriteArt::zorp(H::Right, step));
+        place(sheet, kSpriteWalkLeft + step, SpriteArt::zorp(H::Left, step));
+        place(sheet, kSpriteWalkDown + step, SpriteArt::zorp(H::Down, step));
+        place(sheet, kSpriteWalkUp + step, SpriteArt::zorp(H::Up, step));
+        place(sheet, kSpriteZapped + step, SpriteArt::zapped(step));
+        place(sheet, kSpriteRoller + step, SpriteArt::roller(step));
     }
-    place(sheet, 0, 11, SpriteArt::panel());
+    place(sheet, kSpriteCorpse + kCorpseBurnt, SpriteArt::corpse(C::Burnt));
+    place(sheet, kSpriteFireMark, SpriteArt::pointerMark());
+    place(sheet, kSpriteCorpse + kCorpseShot, SpriteArt::corpse(C::Shot));
+    place(sheet, kSpriteCorpse + kCorpseBlownUp, SpriteArt::corpse(C::BlownUp));
+    place(sheet, kSpriteCorpse + kCorpseRunOver, SpriteArt::corpse(C::RunOver));
+
+    // Weapon icons, plain and chosen; slot 7 is never chosen. Slot 5's plain
+    // icon is also the marker planted on the playfield.
+    const I icons[] = {I::Rifle, I::AutoRifle, I::Dynamite, I::Electrocution, I::Roller, I::Marker, I::Bomb};
+    for (uint32_t slot = 0; slot < 7; ++slot) {
+        place(sheet, kSpriteIcon + slot, SpriteArt::icon(icons[slot], false));
+        place(sheet, kSpriteIconChosen + slot, SpriteArt::icon(icons[slot], true));
+    }
+    place(sheet, kSpriteMarker, SpriteArt::marker());
+    place(sheet, kSpriteIconExit, SpriteArt::icon(I::Exit, false));
+    place(sheet, kSpritePanel, SpriteArt::panel());
     sheet.set(638, 0, SpriteArt::kEmpty);
     return sheet;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "Synth.h"
+#include "sound/SoundTable.h"
 
 using namespace synth;
 
@@ -337,16 +338,15 @@ bool writeSounds(const std::string& folder)
 {
     if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
         return false;
-    bool ok = write8(folder, "zorp_in.22m", startJingle()) &&
-              write8(folder, "zorp_out.22m", endJingle()) &&
-              write8(folder, "z_gun.22m", gunShot()) && write8(folder, "z_elec1.22m", zap()) &&
-              write8(folder, "z_select.22m", click()) &&
-              write8(folder, "z_explos.22m", explosion()) && write8(folder, "z_mine.22m", mine());
-    for (int k = 0; ok && k < 5; ++k)
-        ok = write8(folder, ("zorpfun" + std::to_string(k + 1) + ".22m").c_str(), fun(k));
-    for (int k = 0; ok && k < 10; ++k)
-        ok = write8(folder, ("z_ah" + std::to_string(k + 1) + ".22m").c_str(), cry(k));
-    return ok && write8(folder, "z_roul2.22m", rumble(0.5, 8, 0x7011u)) &&
-           write16(folder, "z_gun.22m", gunLoop()) &&
-           write16(folder, "z_roul1.22m", rumble(1.0, 8, 0x7012u));
+    const auto* names = kSingleSoundNames;
+    bool ok = write8(folder, names[kSoundIn], startJingle()) && write8(folder, names[kSoundOut], endJingle()) &&
+              write8(folder, names[kSoundGun], gunShot()) && write8(folder, names[kSoundElec], zap()) &&
+              write8(folder, names[kSoundSelect], click()) && write8(folder, names[kSoundExplosion], explosion()) &&
+              write8(folder, names[kSoundMine], mine());
+    for (uint32_t k = 0; ok && k < kNbFunSounds; ++k)
+        ok = write8(folder, names[kSoundFun + k], fun(int(k)));
+    for (uint32_t k = 0; ok && k < kNbAhSounds; ++k)
+        ok = write8(folder, names[kSoundAh + k], cry(int(k)));
+    return ok && write8(folder, names[kSoundRoller], rumble(0.5, 8, 0x7011u)) &&
+           write16(folder, kLoopSoundNames[0], gunLoop()) && write16(folder, kLoopSoundNames[1], rumble(1.0, 8, 0x7012u));
 }
