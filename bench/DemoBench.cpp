@@ -9,6 +9,7 @@
 
 #include "../tests/engine/FakeVideo.h"
 #include "engine/CMoteur.h"
+#include "engine/Globals.h"
 #include "thread/CThread.h"
 
 // The timedemo path in process: the golden whole game played from its demo

@@ -296,7 +296,8 @@ void CApplication::restartEngine()
 
     // The window's thread posts input to the engine thread's port while it
     // holds the window's lock: the thread wrapper changes hands under it.
-    CWinEcran* window = gVideo->mWindow;
+    // The application opened the screen as its game window.
+    auto* window = static_cast<CWinEcran*>(gVideo->screen());
     if (!window || !window->Lock())
         return;  // the window is closing: the game is quitting
     delete gThreadMoteur;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/Globals.h"
 #include "thread/CThread.h"
 
 namespace {

@@ -96,6 +96,9 @@ protected:
     uint8_t mKeyColor;
 
 public:
+    // The screen the opener gave, or null before init.
+    CScreen* screen() const { return mScreen; }
+
     // Image slot read by every blit: written by the application thread.
     std::atomic<uint8_t> mGfxSet;
 

@@ -14,6 +14,7 @@
 
 #include "app/CApplication.h"
 #include "app/CWinEcran.h"
+#include "engine/Globals.h"
 #include "app/ZorpwackMain.h"
 #include "platform/Application.h"
 #include "platform/Menu.h"

@@ -16,6 +16,7 @@
 
 #include "GameHarness.h"
 #include "app/CWinEcran.h"
+#include "engine/Globals.h"
 #include "video/CVideo.h"
 
 using namespace std::chrono_literals;

@@ -9,6 +9,7 @@
 
 #include "EngineFixture.h"
 #include "engine/CDemoReader.h"
+#include "engine/Globals.h"
 #include "engine/CDemoWriter.h"
 
 namespace {

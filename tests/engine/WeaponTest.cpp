@@ -271,6 +271,7 @@ TEST_F(WeaponTest, RollerAndMarkerStayInTheFrameWhenThePointerLeavesBetweenReads
         moteur.keep(0);
         moteur.setView(0, 0);
         moteur.mouseMoved(c.mouseX, c.mouseY, 1);
+        moteur.latch();
         moteur.changementArme(c.slot);
         const int32_t x = c.slot == 4 ? moteur.mRouleauX : moteur.mMarkerX;
         const int32_t y = c.slot == 4 ? moteur.mRouleauY : moteur.mMarkerY;
