@@ -2,8 +2,6 @@
 // the end alert (on standard error without a display) when it can't be used.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -11,6 +9,7 @@
 
 #include "app/CApplication.h"
 #include "platform/Entry.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -31,20 +30,10 @@ void PrintTo(const AddOnCase& c, std::ostream* os) { *os << c.name; }
 
 class EndAddOn : public testing::TestWithParam<AddOnCase> {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/zorpwack-addon-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
-        fs::create_directory(mRoot / "zorpwack_addon");
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(mRoot, ignored);
-    }
+    void SetUp() override { fs::create_directory(mRoot / "zorpwack_addon"); }
 
-    fs::path mRoot;
+    TempFolder mFolder{"zorpwack-addon"};
+    const fs::path mRoot = mFolder.path();
 };
 
 TEST_P(EndAddOn, CallsAUsableAddOnOrShowsTheEndAlert)
