@@ -9,7 +9,8 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 build="$repo/build-fuzz"
 
 CC=clang-14 CXX=clang++-14 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZW_BUILD_FUZZ=ON -DZW_BUILD_TESTS=OFF -DZW_BUILD_BENCH=OFF -DZW_SANITIZE=address >/dev/null
+  -DZW_BUILD_FUZZ=ON -DZW_BUILD_TESTS=OFF -DZW_BUILD_BENCH=OFF -DZW_SANITIZE=address \
+  -DZW_WERROR="${ZW_WERROR:-OFF}" >/dev/null
 cmake --build "$build" --target gif_fuzzer -j2
 
 # The working corpus grows across runs; the checked-in seeds and the saved
