@@ -36,12 +36,24 @@ install_missing() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# build DIR [cmake options...]
-build() {
+# configure DIR [cmake options...]; ZW_WERROR=ON in the environment makes
+# warnings errors (CI sets it).
+configure() {
   local dir=$here/$1
   shift
-  cmake -S "$here" -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs"
+  cmake -S "$here" -B "$dir" -DZW_WERROR="${ZW_WERROR:-OFF}" "$@" >/dev/null
+}
+
+# build DIR [cmake options...]: everything
+build() {
+  configure "$@"
+  cmake --build "$here/$1" -j"$jobs"
+}
+
+# build_tests DIR [cmake options...]: only the tests and what they run
+build_tests() {
+  configure "$@"
+  cmake --build "$here/$1" -j"$jobs" --target all_tests
 }
 
 run_tests() {
@@ -59,9 +71,12 @@ case "${1:-}" in
     install_missing
     build build
     run_tests build
-    build build-asan -DZW_SANITIZE=address -DZW_BUILD_BENCH=OFF
+    # The sanitizer builds only run the tests: -O1 with line tables compiles
+    # about a third faster than -O2 -g and still gives symbolised reports.
+    light=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+    build_tests build-asan -DZW_SANITIZE=address -DZW_BUILD_BENCH=OFF "${light[@]}"
     run_tests build-asan
-    build build-tsan -DZW_SANITIZE=thread -DZW_BUILD_BENCH=OFF
+    build_tests build-tsan -DZW_SANITIZE=thread -DZW_BUILD_BENCH=OFF "${light[@]}"
     run_tests build-tsan
     "$here/fuzz/run.sh" "${ZW_FUZZ_SECONDS:-60}"
     ;;

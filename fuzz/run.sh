@@ -13,7 +13,8 @@ gifSeconds=$((seconds * 2 / 3))
 demoSeconds=$((seconds - gifSeconds))
 
 CC=clang-14 CXX=clang++-14 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZW_BUILD_FUZZ=ON -DZW_BUILD_TESTS=OFF -DZW_BUILD_BENCH=OFF -DZW_SANITIZE=address >/dev/null
+  -DZW_BUILD_FUZZ=ON -DZW_BUILD_TESTS=OFF -DZW_BUILD_BENCH=OFF -DZW_SANITIZE=address \
+  -DZW_WERROR="${ZW_WERROR:-OFF}" >/dev/null
 cmake --build "$build" --target gif_fuzzer demo_fuzzer -j2
 
 # The working corpora grow across runs; the checked-in seeds and the saved

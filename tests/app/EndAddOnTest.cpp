@@ -13,6 +13,7 @@
 
 #include "app/CApplication.h"
 #include "platform/Entry.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -34,18 +35,7 @@ void PrintTo(const AddOnCase& c, std::ostream* os) { *os << c.name; }
 // A scratch folder with an empty add-on folder in it.
 class AddOnFolder : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/zorpwack-addon-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
-        fs::create_directory(mRoot / "zorpwack_addon");
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(mRoot, ignored);
-    }
+    void SetUp() override { fs::create_directory(mRoot / "zorpwack_addon"); }
 
     // Ends a game of 200 zorps in 250 shots; what it wrote on standard output and error.
     void endGame(std::string& out, std::string& err)
@@ -62,7 +52,8 @@ protected:
         err = testing::internal::GetCapturedStderr();
     }
 
-    fs::path mRoot;
+    TempFolder mFolder{"zorpwack-addon"};
+    const fs::path mRoot = mFolder.path();
 };
 
 class EndAddOn : public AddOnFolder, public testing::WithParamInterface<AddOnCase> {};

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #include "app/CApplication.h"
@@ -22,14 +21,6 @@
 #include "platform/Time.h"
 
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool waitFor(const std::function<std::string()>& read, const std::string& what, std::chrono::seconds limit)
 {
@@ -70,14 +61,6 @@ bool inOrder(const std::string& text, const std::vector<std::string>& lines, std
         at += line.size();
     }
     return true;
-}
-
-size_t countOf(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++count;
-    return count;
 }
 
 bool GameDriver::waitForGame(std::chrono::seconds limit)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TestSupport.h"
+
 namespace platform {
 class Window;
 }
@@ -81,7 +83,6 @@ public:
 
 // True when `lines` appear in `text` in this order (others may come between).
 bool inOrder(const std::string& text, const std::vector<std::string>& lines, std::string* missing = nullptr);
-size_t countOf(const std::string& text, const std::string& what);
 
 // The four lines of one pass of the application's quit sequence.
 std::vector<std::string> quitPass();

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+#include "support/TestSupport.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -101,33 +104,17 @@ RunResult runProgram(const fs::path& program, std::chrono::seconds limit, const 
     return result;
 }
 
-size_t countOf(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
-
 // A scratch copy of the game: the executable and copies of its three folders.
 class GameCopy : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorpwack-startup-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
         const fs::path bin = ZW_BIN_DIR;
         fs::copy_file(ZW_GAME, mRoot / "zorpwack");
         for (const char* folder : {"zorpwack_img", "zorpwack_sound", "zorpwack_addon"})
             fs::copy(bin / folder, mRoot / folder, fs::copy_options::recursive);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(mRoot, ignored);
     }
 
     RunResult run(const char* quitAfter = nullptr)
@@ -143,7 +130,8 @@ protected:
         EXPECT_NE(err.find(line), std::string::npos) << "expected " << line << "in " << err;
     }
 
-    fs::path mRoot;
+    TempFolder mFolder{"zorpwack-startup"};
+    const fs::path mRoot = mFolder.path();
 };
 
 void replaceWithLink(const fs::path& where)

@@ -1,18 +1,18 @@
 // The generated pictures against what the game's loader relies on.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Pictures.h"
 #include "platform/ColorMap.h"
+#include "support/TempFolder.h"
+#include "support/TestSupport.h"
 #include "video/SpriteTable.h"
 
 namespace fs = std::filesystem;
@@ -60,12 +60,6 @@ Picture decode(const fs::path& path)
     return p;
 }
 
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 struct Rect {
     int x, y, w, h;  // in pixels of the sheet
 };
@@ -97,14 +91,16 @@ class PicturesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        sFolder = fs::temp_directory_path() / ("zw_art_" + std::to_string(getpid()));
+        sTemp.emplace("zw_art");
+        sFolder = sTemp->path();
         ASSERT_TRUE(writePictures((sFolder / "first").string()));
         ASSERT_TRUE(writePictures((sFolder / "second").string()));
         sSheet = decode(sFolder / "first" / "tvk4_zorpwack.gif");
         sGround = decode(sFolder / "first" / "marbo_zorpfond.gif");
     }
-    static void TearDownTestSuite() { fs::remove_all(sFolder); }
+    static void TearDownTestSuite() { sTemp.reset(); }
 
+    static inline std::optional<TempFolder> sTemp;
     static inline fs::path sFolder;
     static inline Picture sSheet;
     static inline Picture sGround;
@@ -115,7 +111,7 @@ TEST_F(PicturesTest, BothFilesAreFullSizeGif89aWithTheScreenMapAsTheirTable)
     const auto& map = platform::ColorMap::screen().colors();
     for (const char* name : {"tvk4_zorpwack.gif", "marbo_zorpfond.gif"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(readBytes(sFolder / "first" / name).substr(0, 6), "GIF89a");
+        EXPECT_EQ(readFile(sFolder / "first" / name).substr(0, 6), "GIF89a");
         const Picture p = decode(sFolder / "first" / name);
         EXPECT_EQ(p.width, 640);
         EXPECT_EQ(p.height, 480);
@@ -132,7 +128,7 @@ TEST_F(PicturesTest, BothFilesAreFullSizeGif89aWithTheScreenMapAsTheirTable)
 TEST_F(PicturesTest, GeneratingTwiceGivesTheSameBytes)
 {
     for (const char* name : {"tvk4_zorpwack.gif", "marbo_zorpfond.gif"})
-        EXPECT_EQ(readBytes(sFolder / "first" / name), readBytes(sFolder / "second" / name)) << name;
+        EXPECT_EQ(readFile(sFolder / "first" / name), readFile(sFolder / "second" / name)) << name;
 }
 
 TEST_F(PicturesTest, KeyColourIsReservedAndOnlyMarksEmptyPixels)

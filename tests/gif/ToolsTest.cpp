@@ -1,15 +1,13 @@
 // gifdump, run as the user runs it, and the saved fuzz findings.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "Decode.h"
 #include "platform/ColorMap.h"
+#include "support/TempFolder.h"
+#include "support/TestSupport.h"
 
 using namespace giftest;
 namespace fs = std::filesystem;
@@ -18,32 +16,15 @@ namespace {
 
 class Gifdump : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        mDir = fs::temp_directory_path() / ("gifdump_test_" + std::to_string(getpid()));
-        fs::create_directories(mDir);
-    }
-    void TearDown() override { fs::remove_all(mDir); }
-
-    fs::path write(const std::string& name, const Bytes& bytes)
-    {
-        const fs::path path = mDir / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-        return path;
-    }
+    fs::path write(const std::string& name, const Bytes& bytes) { return mFolder.write(name, bytes); }
     int run(const std::string& arguments)
     {
         const std::string command = std::string(GIFDUMP) + " " + arguments + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    static std::string read(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    fs::path mDir;
+    TempFolder mFolder{"gifdump_test"};
+    const fs::path mDir = mFolder.path();
 };
 
 TEST_F(Gifdump, WritesThePixelsAsPgm)
@@ -53,7 +34,7 @@ TEST_F(Gifdump, WritesThePixelsAsPgm)
     const fs::path out = mDir / "out.pgm";
 
     ASSERT_EQ(run(in.string() + " " + out.string()), 0);
-    EXPECT_EQ(read(out), std::string("P5\n3 2\n255\n") + std::string("\x00\x01\x02\x03\xff\x07", 6));
+    EXPECT_EQ(readFile(out), std::string("P5\n3 2\n255\n") + std::string("\x00\x01\x02\x03\xff\x07", 6));
 
     ASSERT_EQ(run("--screen " + in.string() + " " + out.string()), 0);
     std::string expected = "P5\n3 2\n255\n";
@@ -62,7 +43,7 @@ TEST_F(Gifdump, WritesThePixelsAsPgm)
         tableColour(1, index, rgb);
         expected += index == 4 ? char(255) : char(platform::ColorMap::screen().indexForColor(rgb[0], rgb[1], rgb[2]));
     }
-    EXPECT_EQ(read(out), expected);
+    EXPECT_EQ(readFile(out), expected);
 }
 
 TEST_F(Gifdump, FailsWithoutWritingAFile)
@@ -82,8 +63,7 @@ TEST(GifRegressions, SavedFindingsDecodeSafely)
     int files = 0;
     for (const auto& entry : fs::directory_iterator(GIF_REGRESSIONS)) {
         SCOPED_TRACE(entry.path().filename().string());
-        std::ifstream in(entry.path(), std::ios::binary);
-        const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const Bytes file = readBytes(entry.path());
         for (Mode mode : {Mode::raw, Mode::screen}) {
             const Decoded d = decode(file, mode);
             if (d.ok) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "platform/AddOn.h"
 #include "platform/Entry.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -35,10 +35,9 @@ TEST(AddOn, LoadsFindsCallsAndUnloads)
 
 TEST(AddOn, RefusesWhatIsNotALoadableImage)
 {
-    const std::string text = ::testing::TempDir() + "/not_an_addon.txt";
-    const std::string empty = ::testing::TempDir() + "/empty_addon";
-    std::ofstream(text) << "hello\n";
-    std::ofstream{empty};
+    TempFolder folder{"zw_addon"};
+    const std::string text = folder.write("not_an_addon.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
+    const std::string empty = folder.write("empty_addon", {});
     for (const std::string& path : {text, empty, binFolder() + "/missing.so", std::string("test_addon.so")})
         EXPECT_LT(platform::load_add_on(path.c_str()), 0) << path;
     EXPECT_LT(platform::load_add_on(nullptr), 0);

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "platform/Directory.h"
 #include "platform/Entry.h"
 #include "platform/File.h"
+#include "support/TempFolder.h"
 
 using namespace platform;
 
@@ -21,9 +21,6 @@ class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zw_files_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
         ASSERT_EQ(mkdir((root + "/sounds").c_str(), 0755), 0);
         std::ofstream(root + "/blob", std::ios::binary) << std::string("\x00\x01zorp", 6);
         std::ofstream(root + "/sounds/a_8", std::ios::binary) << "abc";
@@ -33,9 +30,9 @@ protected:
         ASSERT_EQ(entry.SetTo(root), kOk);
         ASSERT_EQ(dir.SetTo(entry), kOk);
     }
-    void TearDown() override { std::system(("rm -rf " + root).c_str()); }
 
-    std::string root;
+    TempFolder folder{"zw_files"};
+    const std::string root = folder.path();
     Directory dir;
 };
 

@@ -3,19 +3,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "SoundTestSupport.h"
 #include "Sounds.h"
+#include "support/TestSupport.h"
 
 namespace {
-
-std::vector<uint8_t> readFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
 
 // Samples scaled to -1..1, from either file format.
 std::vector<double> samplesOf(const std::vector<uint8_t>& bytes, bool sixteenBit)
@@ -47,7 +40,7 @@ TEST_F(SoundFiles, SameInputWritesTheSameBytes)
         files.push_back(name + "_8");
     files.insert(files.end(), kLoopFiles.begin(), kLoopFiles.end());
     for (const auto& file : files)
-        EXPECT_EQ(readFile(folder.path() + "/" + file), readFile(again.path() + "/" + file)) << file;
+        EXPECT_EQ(readBytes(folder.path() + "/" + file), readBytes(again.path() + "/" + file)) << file;
 }
 
 TEST_F(SoundFiles, EverySoundIsLoudUnclippedAndStartsAndEndsQuietly)
@@ -69,7 +62,7 @@ TEST_F(SoundFiles, EverySoundIsLoudUnclippedAndStartsAndEndsQuietly)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const auto bytes = readFile(folder.path() + "/" + c.file);
+        const auto bytes = readBytes(folder.path() + "/" + c.file);
         if (c.sixteenBit) {
             EXPECT_EQ(bytes.size() % 2, 0u);
         }
@@ -95,7 +88,7 @@ TEST_F(SoundFiles, CriesAndIdleSoundsAreAllDifferent)
     for (const auto& name : singleNames()) {
         if (name.rfind("z_ah", 0) != 0 && name.rfind("zorpfun", 0) != 0)
             continue;
-        auto bytes = readFile(folder.path() + "/" + name + "_8");
+        auto bytes = readBytes(folder.path() + "/" + name + "_8");
         EXPECT_EQ(std::count(seen.begin(), seen.end(), bytes), 0) << name;
         seen.push_back(std::move(bytes));
     }

@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "SoundTestSupport.h"
 #include "platform/Time.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -108,8 +107,7 @@ TEST(SoundStream, StartedSoundReachesTheDeviceOutput)
         testing::internal::GetCapturedStdout();
     }
 
-    std::ifstream file(raw, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
+    const std::vector<uint8_t> bytes = readBytes(raw);
     ASSERT_EQ(bytes.size() % 4, 0u);
     std::vector<int16_t> values(bytes.size() / 2);
     std::memcpy(values.data(), bytes.data(), bytes.size());

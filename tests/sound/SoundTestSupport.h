@@ -12,6 +12,7 @@
 #include "platform/Entry.h"
 #include "sound/CSound.h"
 #include "sound/SoundTable.h"
+#include "support/TempFolder.h"
 
 // A CSound whose folder, slots and voices the tests can reach.
 class TestSound : public CSound {
@@ -44,31 +45,6 @@ public:
                               static_cast<uint32_t>(2 * samples.size())));
         ++mNbSingles;
     }
-};
-
-// A scratch folder, removed with the object.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/zw_sound_XXXXXX";
-        if (mkdtemp(pattern))
-            mPath = pattern;
-    }
-    ~TempFolder()
-    {
-        if (!mPath.empty())
-            std::filesystem::remove_all(mPath);
-    }
-    const std::string& path() const { return mPath; }
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) const
-    {
-        std::ofstream(mPath + "/" + name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-
-private:
-    std::string mPath;
 };
 
 // The file names of the sound table and the loop table, in index order.

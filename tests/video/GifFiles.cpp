@@ -2,8 +2,6 @@
 
 #include <gif_lib.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 bool writeGif(const std::string& path, int width, int height, const std::vector<platform::rgb_color>& palette,
               const std::vector<uint8_t>& pixels, int transparent)
@@ -34,19 +32,4 @@ bool writeGif(const std::string& path, int width, int height, const std::vector<
     }
     GifFreeMapObject(map);
     return EGifCloseFile(gif, &error) == GIF_OK && ok;
-}
-
-ScratchFolder::ScratchFolder()
-{
-    char pattern[] = "/tmp/zw_video_XXXXXX";
-    if (mkdtemp(pattern) != nullptr)
-        mPath = pattern;
-}
-
-ScratchFolder::~ScratchFolder()
-{
-    if (!mPath.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(mPath, ignored);
-    }
 }

@@ -9,16 +9,3 @@
 // encoder; `transparent` >= 0 adds a graphic control extension naming it.
 bool writeGif(const std::string& path, int width, int height, const std::vector<platform::rgb_color>& palette,
               const std::vector<uint8_t>& pixels, int transparent = -1);
-
-// A fresh folder under /tmp, removed by the destructor.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& path() const { return mPath; }
-
-private:
-    std::string mPath;
-};

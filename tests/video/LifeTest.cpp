@@ -11,6 +11,7 @@
 #include "GifFiles.h"
 #include "TestVideo.h"
 #include "platform/ColorMap.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ protected:
         return entry;
     }
 
-    ScratchFolder root;
+    TempFolder root;
 };
 
 TEST_F(LifeTest, InitWithoutUsablePicturesFailsBeforeAnyWindow)
@@ -57,7 +58,7 @@ TEST_F(LifeTest, InitWithoutUsablePicturesFailsBeforeAnyWindow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
-        ScratchFolder elsewhere;
+        TempFolder elsewhere;
         const std::string img = root.path() + "/zorpwack_img";
         std::filesystem::remove_all(img);
         if (c.folder == kEmpty) {

@@ -9,6 +9,7 @@
 #include "GifFiles.h"
 #include "TestVideo.h"
 #include "platform/ColorMap.h"
+#include "support/TempFolder.h"
 #include "video/SpriteTable.h"
 
 using platform::ColorMap;
@@ -106,7 +107,7 @@ protected:
         return ok;
     }
 
-    ScratchFolder folder;
+    TempFolder folder;
     std::vector<uint8_t> sheet;
     std::vector<uint8_t> background;
     TestVideo video;
@@ -275,7 +276,7 @@ TEST_F(SpriteSheetTest, EachReadIsTracedAndAMissingOrBrokenFileFailsTheLoad)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder scratch;
+        TempFolder scratch;
         TestVideo fresh;
         ASSERT_TRUE(fresh.openImageFolder(scratch.path()));
         if (c.sheetOk) {
