@@ -50,7 +50,7 @@ TEST_F(SoundFiles, SameInputWritesTheSameBytes)
         EXPECT_EQ(readFile(folder.path() + "/" + file), readFile(again.path() + "/" + file)) << file;
 }
 
-TEST_F(SoundFiles, EverySoundIsLoudUnclippedAndStartsAndEndsQuietly)
+TEST_F(SoundFiles, EverySoundLeavesHeadroomAndOneShotsStartAndEndQuietly)
 {
     struct Case {
         std::string file;
@@ -82,10 +82,14 @@ TEST_F(SoundFiles, EverySoundIsLoudUnclippedAndStartsAndEndsQuietly)
         double peak = 0;
         for (double v : s)
             peak = std::max(peak, std::abs(v));
-        EXPECT_GE(peak, 0.7);
-        EXPECT_LT(peak, 0.99);
-        EXPECT_LT(std::abs(s.front()), 0.02);
-        EXPECT_LT(std::abs(s.back()), 0.02);
+        // The mixer adds voices at full scale: no sound may fill it alone.
+        EXPECT_GE(peak, 0.15);
+        EXPECT_LT(peak, 0.55);
+        if (!c.sixteenBit) {
+            // A loop wraps onto its own beginning instead.
+            EXPECT_LT(std::abs(s.front()), 0.02);
+            EXPECT_LT(std::abs(s.back()), 0.02);
+        }
     }
 }
 
