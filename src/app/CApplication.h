@@ -38,6 +38,7 @@ public:
 
     platform::Menu* mMenu = nullptr;
     platform::MenuItem* mItemTvK = nullptr;
+    platform::MenuItem* mItemMarbo = nullptr;
     platform::Directory mAddOnDir;
 
 protected:

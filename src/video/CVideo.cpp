@@ -116,6 +116,9 @@ CVideo::CVideo()
       mFullFondIndex(static_cast<uint32_t>(-3)),
       mPalette{},
       mKeyColor(0),
+      mSecondPalette{},
+      mSecondKeyColor(0),
+      mHasSecondSet(false),
       mGfxSet(0),
       mScoreZorp(0),
       mScoreShoot(0),
@@ -210,42 +213,63 @@ bool CVideo::readFile(const char* name, std::unique_ptr<uint8_t[]>& bytes, int32
     return true;
 }
 
-bool CVideo::loadSprite(const char* sheet, const char* /*secondSheet: its slot stays empty*/, const char* background)
+bool CVideo::readSheet(const char* name, std::unique_ptr<uint8_t[]>& pixels, int32_t& count, uint8_t* palette)
+{
+    std::unique_ptr<uint8_t[]> bytes;
+    int32_t length = 0;
+    if (!readFile(name, bytes, length))
+        return false;
+    unsigned char* decoded = nullptr;
+    const bool ok = CGifReader().decoder(bytes.get(), length, decoded, count, palette);
+    pixels.reset(decoded);
+    return ok && count >= static_cast<int32_t>(kSheetPixels);
+}
+
+bool CVideo::loadSprite(const char* sheet, const char* secondSheet, const char* background)
 {
     try {
-        std::unique_ptr<uint8_t[]> bytes;
-        int32_t length = 0;
-        if (!readFile(sheet, bytes, length))
-            return false;
-        unsigned char* decoded = nullptr;
+        std::unique_ptr<uint8_t[]> pixels;
         int32_t count = 0;
-        bool ok = CGifReader().decoder(bytes.get(), length, decoded, count, mPalette);
-        std::unique_ptr<uint8_t[]> pixels(decoded);
-        if (!ok || count < static_cast<int32_t>(kSheetPixels))
+        if (!readSheet(sheet, pixels, count, mPalette))
             return false;
         mKeyColor = pixels[kKeyColorPosition];
+
+        // The second set is a bonus: without it the game plays with the first.
+        std::unique_ptr<uint8_t[]> second;
+        int32_t secondCount = 0;
+        if (!readSheet(secondSheet, second, secondCount, mSecondPalette)) {
+            second.reset();
+            secondCount = 0;
+        }
+        mHasSecondSet = second != nullptr;
+        if (mHasSecondSet)
+            mSecondKeyColor = second[kKeyColorPosition];
 
         releaseSprites();
         mMaxSprites = kMaxSprites;
         mSprites = new SbSprite[kMaxSprites];
         mNbSprites = 0;
-        uint8_t* images[2] = {pixels.get(), nullptr};
-        int32_t sizes[2] = {count, 0};
+        uint8_t* images[2] = {pixels.get(), second.get()};
+        int32_t sizes[2] = {count, secondCount};
         for (const Cell& c : kSheetCells)
             extractSprite(images, sizes, c.x, c.y, c.w, c.h);
         pixels.reset();
-        bytes.reset();
+        second.reset();
 
+        std::unique_ptr<uint8_t[]> bytes;
+        int32_t length = 0;
         if (!readFile(background, bytes, length))
             return false;
-        decoded = nullptr;
-        ok = CGifReader().decoder(bytes.get(), length, decoded, count, nullptr);
+        unsigned char* decoded = nullptr;
+        const bool ok = CGifReader().decoder(bytes.get(), length, decoded, count, nullptr);
         pixels.reset(decoded);
         if (!ok || count != static_cast<int32_t>(kSheetPixels))
             return false;
         mFondIndex = mNbSprites;
         images[0] = pixels.get();
         sizes[0] = count;
+        images[1] = nullptr;
+        sizes[1] = 0;
         extractSprite(images, sizes, 0, 0, 20, 15);
         mFullFondIndex = mNbSprites++;
         createFullFond(mFullFondIndex, mFondIndex);
@@ -268,21 +292,24 @@ void CVideo::extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t 
     const int32_t height = 32 * h;
     sprite.mWidth = width;
     sprite.mHeight = height;
-    if (images[0] == nullptr || sizes[0] == 0)
-        return;
 
-    // The picture is read as rows of 640 pixels; never past its end.
+    // The pictures are read as rows of 640 pixels; never past their end.
     const int64_t left = 32 * int64_t(x);
     const int64_t top = 32 * int64_t(y);
-    if (x < 0 || y < 0 || width <= 0 || height <= 0 || left + width > kSheetWidth
-        || (top + height - 1) * kSheetWidth + left + width > sizes[0])
-        throw std::out_of_range("sprite outside its picture");
-
-    uint8_t* out = new uint8_t[size_t(width) * height];
+    const auto cut = [&](const uint8_t* picture, int32_t size) {
+        if (x < 0 || y < 0 || width <= 0 || height <= 0 || left + width > kSheetWidth
+            || (top + height - 1) * kSheetWidth + left + width > size)
+            throw std::out_of_range("sprite outside its picture");
+        uint8_t* out = new uint8_t[size_t(width) * height];
+        const uint8_t* in = picture + top * kSheetWidth + left;
+        for (int32_t j = 0; j < height; ++j)
+            std::memcpy(out + size_t(j) * width, in + size_t(j) * kSheetWidth, width);
+        return out;
+    };
+    if (images[0] == nullptr || sizes[0] == 0)
+        return;
+    uint8_t* out = cut(images[0], sizes[0]);
     sprite.mImage[0] = out;
-    const uint8_t* in = images[0] + top * kSheetWidth + left;
-    for (int32_t j = 0; j < height; ++j)
-        std::memcpy(out + size_t(j) * width, in + size_t(j) * kSheetWidth, width);
     const size_t count = size_t(width) * height;
 
     if (index == mFondIndex) {
@@ -294,20 +321,33 @@ void CVideo::extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t 
                 out[i] = 63;
         return;
     }
+    convertSheetColours(out, count, mPalette, mKeyColor);
+    out[0] = 0;
+    out[width] = 0;
 
+    // The same cell of the second sheet, in its own colours.
+    if (images[1] != nullptr && sizes[1] != 0) {
+        uint8_t* other = cut(images[1], sizes[1]);
+        sprite.mImage[1] = other;
+        convertSheetColours(other, count, mSecondPalette, mSecondKeyColor);
+        other[0] = 0;
+        other[width] = 0;
+    }
+}
+
+void CVideo::convertSheetColours(uint8_t* pixels, size_t count, const uint8_t* palette, uint8_t key) const
+{
     // Sheet colours to the screen's map, once per palette entry; 0 is kept
     // for transparency, so a colour that maps to 0 shows as 1.
     const platform::ColorMap& map = platform::ColorMap::screen();
     uint8_t screen[256];
     for (int p = 0; p < 256; ++p) {
-        const uint8_t i = map.indexForColor(mPalette[3 * p], mPalette[3 * p + 1], mPalette[3 * p + 2]);
+        const uint8_t i = map.indexForColor(palette[3 * p], palette[3 * p + 1], palette[3 * p + 2]);
         screen[p] = i == 0 ? 1 : i;
     }
-    screen[mKeyColor] = 0;
+    screen[key] = 0;
     for (size_t i = 0; i < count; ++i)
-        out[i] = screen[out[i]];
-    out[0] = 0;
-    out[width] = 0;
+        pixels[i] = screen[pixels[i]];
 }
 
 void CVideo::createFullFond(int32_t full, int32_t fond)
@@ -362,8 +402,8 @@ void CVideo::setScroll(uint32_t x, uint32_t y)
 
 const uint8_t* CVideo::image(const SbSprite& sprite) const
 {
-    // Only the full background fills slot 1; other sprites fall back to slot 0
-    // so that choosing the second graphics set never draws from a null slot.
+    // Without the second sheet only the full background fills slot 1; the
+    // others fall back to slot 0, so no choice of set draws from a null slot.
     const uint8_t* pixels = sprite.mImage[mGfxSet.load(std::memory_order_relaxed) & 1];
     return pixels != nullptr ? pixels : sprite.mImage[0];
 }

@@ -40,6 +40,8 @@ public:
     CVideo& operator=(const CVideo&) = delete;
 
     bool init();
+    // Whether the second sheet loaded, so image slot 1 of every sheet sprite is set.
+    bool hasSecondSet() const { return mHasSecondSet; }
 
     // Scrolls the playfield view so that playfield pixel (x, y) is at its top-left.
     void setScroll(uint32_t x, uint32_t y);
@@ -86,6 +88,10 @@ protected:
     platform::Directory mImgDir;
     uint8_t mPalette[768];
     uint8_t mKeyColor;
+    // The second sheet's own colours and key, for image slot 1.
+    uint8_t mSecondPalette[768];
+    uint8_t mSecondKeyColor;
+    bool mHasSecondSet;
 
 public:
     // Image slot read by every blit: written by the application thread.
@@ -105,6 +111,10 @@ protected:
 private:
     void releaseSprites();
     bool readFile(const char* name, std::unique_ptr<uint8_t[]>& bytes, int32_t& length);
+    // Reads and decodes a sheet in its own colours; false when it is missing,
+    // damaged or too small.
+    bool readSheet(const char* name, std::unique_ptr<uint8_t[]>& pixels, int32_t& count, uint8_t* palette);
+    void convertSheetColours(uint8_t* pixels, size_t count, const uint8_t* palette, uint8_t key) const;
     const uint8_t* image(const SbSprite& sprite) const;
     void renderNumber(uint16_t value, uint8_t* box);
     void pasteScore();

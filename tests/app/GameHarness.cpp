@@ -11,9 +11,12 @@
 #include <sstream>
 #include <thread>
 
+#include "app/CApplication.h"
 #include "app/CWinEcran.h"
 #include "app/ZorpwackMain.h"
 #include "platform/Application.h"
+#include "platform/Menu.h"
+#include "platform/MenuItem.h"
 #include "platform/Time.h"
 
 namespace {
@@ -203,10 +206,10 @@ void GameDriver::finalCloseBox()
 void GameDriver::chooseMenuItem(int index, bool final)
 {
     // The bar's drop-down lays its entries out from y 20: items 19 pixels
-    // high, separators 9; the game's menu has separators at 1, 3 and 6.
+    // high, separators 9.
     int y = 20;
     for (int i = 0; i < index; ++i)
-        y += (i == 1 || i == 3 || i == 6) ? 9 : 19;
+        y += gApplication->mMenu->ItemAt(i)->IsSeparator() ? 9 : 19;
     click(20, 9);  // the "Zorpwack" title; it stays open
     move(40, y + 9);
     if (final)

@@ -15,6 +15,7 @@
 #include "app/CWinEcran.h"
 #include "platform/Menu.h"
 #include "platform/MenuItem.h"
+#include "video/CVideo.h"
 
 using namespace std::chrono_literals;
 
@@ -74,7 +75,7 @@ TEST_P(Quit, StopsTheEngineBeforeTheWindowCloses)
 INSTANTIATE_TEST_SUITE_P(
     Game, Quit,
     ::testing::Values(
-        QuitCase{"Menu", [](GameDriver& d) { d.chooseMenuItem(7, true); }, false, 2},
+        QuitCase{"Menu", [](GameDriver& d) { d.chooseMenuItem(8, true); }, false, 2},
         QuitCase{"CtrlQ", [](GameDriver& d) { d.finalKey(SDLK_q, KMOD_LCTRL); }, false, 2},
         QuitCase{"Escape",
                  [](GameDriver& d) {
@@ -106,7 +107,7 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
     };
     const Entry expected[] = {
         {"About Zorpwack\u2026", 0, true, false}, {nullptr, 0, false, false}, {"Grafx by TvK", 'S', true, true},
-        {nullptr, 0, false, false},              {"Full Screen", 0, false, false},
+        {"Grafx by Marbo", 'M', true, false},    {nullptr, 0, false, false},  {"Full Screen", 0, false, false},
         {"Windowed Screen", 0, false, true},     {nullptr, 0, false, false},  {"Quit Zorpwack", 'Q', true, false},
     };
 
@@ -140,11 +141,11 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
         driver.chooseMenuItem(0);
         EXPECT_TRUE(driver.waitForErr("Zorpwack - About box\n"));
 
-        // Another program asks for the Marbo pictures: the entry loses its mark.
+        // Another program asks for the Marbo pictures: the mark moves over.
         auto waitMarked = [&](bool marked) {
             for (int i = 0; i < 500 && gApplication->mItemTvK->IsMarked() != marked; ++i)
                 std::this_thread::sleep_for(10ms);
-            return gApplication->mItemTvK->IsMarked() == marked;
+            return gApplication->mItemTvK->IsMarked() == marked && gApplication->mItemMarbo->IsMarked() != marked;
         };
         platform::Application::Current()->PostMessage(CApplication::kMsgGfxMarbo);
         unmarkedByMarbo = waitMarked(false);
@@ -152,7 +153,7 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
         driver.pressKey(SDLK_s, KMOD_LCTRL);
         markedByShortcut = waitMarked(true);
         // A disabled entry can't be chosen: the menu stays down until Escape.
-        driver.chooseMenuItem(4);
+        driver.chooseMenuItem(5);
         driver.pressKey(SDLK_ESCAPE);
         driver.finalKey(SDLK_q, KMOD_LCTRL);
     });
@@ -169,6 +170,79 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
     EXPECT_NE(about.find("TvK"), std::string::npos) << about;
     EXPECT_EQ(countOf(about, "\n\n"), 3u) << about;
     EXPECT_EQ(countOf(game.out, "CApplication::QuitRequested\n"), 2u);
+}
+
+// ---- the second graphics set ----
+
+// The panel once it has stopped changing for a while, and is not `unlike`.
+std::vector<uint32_t> settledPanel(GameDriver& d, const std::vector<uint32_t>& unlike = {})
+{
+    std::vector<uint32_t> last = d.panelPixels();
+    int same = 0;
+    for (int i = 0; i < 1000 && same < 10; ++i) {
+        std::this_thread::sleep_for(20ms);
+        std::vector<uint32_t> now = d.panelPixels();
+        same = (now == last && now != unlike) ? same + 1 : 0;
+        last = std::move(now);
+    }
+    return last;
+}
+
+TEST(GraphicsSets, MenuAndCtrlMSwitchThePanelAndEverySpriteAtOnce)
+{
+    struct Seen {
+        uint8_t set = 0;
+        bool tvkMarked = false, marboMarked = false;
+    };
+    Seen byMenu, backByCtrlS, byCtrlM;
+    bool panelChanged = false, panelBack = false, panelAgain = false;
+    GameRun game;
+    game.run([&](GameDriver& d) {
+        if (!d.waitForGame()) {
+            ADD_FAILURE() << "the game window never came up";
+            d.abandon();
+            return;
+        }
+        const auto seen = [] {
+            return Seen{gVideo->mGfxSet.load(), gApplication->mItemTvK->IsMarked(), gApplication->mItemMarbo->IsMarked()};
+        };
+        const auto waitSet = [](uint8_t set) {
+            for (int i = 0; i < 500 && gVideo->mGfxSet.load() != set; ++i)
+                std::this_thread::sleep_for(10ms);
+        };
+        EXPECT_TRUE(gApplication->mItemMarbo->IsEnabled());
+        d.move(viewX(320), viewY(170));
+        const std::vector<uint32_t> tvk = settledPanel(d);
+
+        d.chooseMenuItem(3);
+        waitSet(1);
+        byMenu = seen();
+        const std::vector<uint32_t> marbo = settledPanel(d, tvk);
+        panelChanged = marbo != tvk;
+
+        d.move(viewX(320), viewY(170));
+        d.pressKey(SDLK_s, KMOD_LCTRL);
+        waitSet(0);
+        backByCtrlS = seen();
+        panelBack = settledPanel(d, marbo) == tvk;
+
+        d.pressKey(SDLK_m, KMOD_LCTRL);
+        waitSet(1);
+        byCtrlM = seen();
+        panelAgain = settledPanel(d, tvk) == marbo;
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+    });
+    EXPECT_EQ(byMenu.set, 1);
+    EXPECT_FALSE(byMenu.tvkMarked);
+    EXPECT_TRUE(byMenu.marboMarked);
+    EXPECT_TRUE(panelChanged);
+    EXPECT_EQ(backByCtrlS.set, 0);
+    EXPECT_TRUE(backByCtrlS.tvkMarked);
+    EXPECT_FALSE(backByCtrlS.marboMarked);
+    EXPECT_TRUE(panelBack);
+    EXPECT_EQ(byCtrlM.set, 1);
+    EXPECT_TRUE(byCtrlM.marboMarked);
+    EXPECT_TRUE(panelAgain);
 }
 
 // ---- choosing a weapon ----
@@ -208,18 +282,7 @@ TEST(Weapons, KeysFunctionKeysAndPanelCellsChooseTheSameSlot)
             d.abandon();
             return;
         }
-        // The panel once it has stopped changing for a while.
-        auto settled = [&](const std::vector<uint32_t>& unlike) {
-            std::vector<uint32_t> last = d.panelPixels();
-            int same = 0;
-            for (int i = 0; i < 1000 && same < 10; ++i) {
-                std::this_thread::sleep_for(20ms);
-                std::vector<uint32_t> now = d.panelPixels();
-                same = (now == last && now != unlike) ? same + 1 : 0;
-                last = std::move(now);
-            }
-            return last;
-        };
+        auto settled = [&](const std::vector<uint32_t>& unlike) { return settledPanel(d, unlike); };
         d.move(viewX(320), viewY(170));
         d.typeText("1");
         const std::vector<uint32_t> rifle = settled({});

@@ -28,8 +28,9 @@ struct RunResult {
     bool timedOut = false;
 };
 
-// Runs `program` with its output captured, killing it if it outlives `limit`.
-RunResult runProgram(const fs::path& program, std::chrono::seconds limit)
+// Runs `program` with its output captured, killing it if it outlives `limit`
+// or, when `stopAt` is given, as soon as its output holds that.
+RunResult runProgram(const fs::path& program, std::chrono::seconds limit, const std::string& stopAt = {})
 {
     RunResult result;
     int out[2];
@@ -65,6 +66,10 @@ RunResult runProgram(const fs::path& program, std::chrono::seconds limit)
         if (n <= 0)
             break;  // the game and everything it started have closed the pipe
         result.out.append(buffer, size_t(n));
+        if (!stopAt.empty() && result.out.find(stopAt) != std::string::npos) {
+            kill(pid, SIGKILL);
+            break;
+        }
     }
     close(out[0]);
     int status = 0;
@@ -103,7 +108,10 @@ protected:
         fs::remove_all(mRoot, ignored);
     }
 
-    RunResult run() { return runProgram(mRoot / "zorpwack", std::chrono::seconds(60)); }
+    RunResult run(const std::string& stopAt = {})
+    {
+        return runProgram(mRoot / "zorpwack", std::chrono::seconds(60), stopAt);
+    }
 
     fs::path mRoot;
 };
@@ -208,6 +216,45 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenDataCase{"MissingSound",
                        [](const fs::path& root) { fs::remove(root / "zorpwack_sound" / "z_roul2.22m_8"); },
                        "Loading sound z_roul2.22m_8\n", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The second graphics set is a bonus: without it, or with a damaged copy,
+// the game starts with the first set as it always did.
+struct SecondSheetCase {
+    const char* name;
+    std::function<void(const fs::path& sheet)> breakIt;
+};
+
+void PrintTo(const SecondSheetCase& c, std::ostream* os) { *os << c.name; }
+
+class SecondSheet : public GameCopy, public ::testing::WithParamInterface<SecondSheetCase> {};
+
+TEST_P(SecondSheet, StartsWithTheFirstSetAlone)
+{
+    GetParam().breakIt(mRoot / "zorpwack_img" / "marbo_zorpwack.gif");
+    const RunResult result = run("CApplication::ReadyToRun\n");
+    ASSERT_FALSE(result.timedOut) << result.out;
+    const std::string& out = result.out;
+    const size_t first = out.find("loadSprite \"tvk4_zorpwack.gif\"\n");
+    const size_t second = out.find("loadSprite \"marbo_zorpwack.gif\"\n");
+    const size_t ground = out.find("loadSprite \"marbo_zorpfond.gif\"\n");
+    ASSERT_NE(second, std::string::npos) << out;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, ground);
+    EXPECT_NE(out.find("CApplication::ReadyToRun\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Error during initialization"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, SecondSheet,
+    ::testing::Values(SecondSheetCase{"Missing", [](const fs::path& sheet) { fs::remove(sheet); }},
+                      SecondSheetCase{"Truncated", [](const fs::path& sheet) { truncateFile(sheet, 100); }},
+                      SecondSheetCase{"NotAGif",
+                                      [](const fs::path& sheet) {
+                                          std::FILE* file = std::fopen(sheet.c_str(), "w");
+                                          std::fputs("GIF89a but not really", file);
+                                          std::fclose(file);
+                                      }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
