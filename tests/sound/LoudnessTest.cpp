@@ -233,15 +233,20 @@ TEST_F(Loudness, TheRollerCrushingSixOverAnIdleSoundStaysClean)
     // sound whenever it has ended. Each idle sound in turn plays meanwhile.
     double worst = 0;
     for (uint32_t fun = 0; fun < 5; ++fun) {
+        int rollerStarts = 0;
         const double share = Scenario(sound).run(80, [&](int frame) {
             if (frame == 0)
                 sound.addSingle(kFirstFun + fun);
-            if (!sound.hasSingle(kRoller))
+            if (!sound.hasSingle(kRoller)) {
                 sound.addSingle(kRoller);
+                ++rollerStarts;
+            }
             if (frame % 12 == 6 && frame < 72)
                 sound.addSingle(kFirstCry + uint32_t(frame / 12 * 3 % 10));
         });
         worst = std::max(worst, share);
+        // One play covers the crossing: no restart, so no pause in the rumble.
+        EXPECT_EQ(rollerStarts, 1);
     }
     std::printf("roller crushing 6: %.3f %% clamped at worst\n", 100 * worst);
     EXPECT_LT(worst, kMostClamped);

@@ -60,7 +60,7 @@ TEST_F(SoundFiles, EverySoundLeavesHeadroomAndOneShotsStartAndEndQuietly)
     std::vector<Case> cases = {
         {"zorp_in.22m_8", false, 1.0, 2.0},   {"zorp_out.22m_8", false, 2.0, 4.0},
         {"z_gun.22m_8", false, 0.05, 0.6},    {"z_select.22m_8", false, 0.01, 0.2},
-        {"z_roul2.22m_8", false, 0.4, 0.6},   {"z_gun.22m", true, 0.1, 2.0},
+        {"z_roul2.22m_8", false, 3.24, 3.5},   {"z_gun.22m", true, 0.1, 2.0},
         {"z_roul1.22m", true, 0.2, 3.0},
     };
     for (const auto& name : singleNames())

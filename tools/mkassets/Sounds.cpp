@@ -340,14 +340,16 @@ Signal rumble(double seconds, double clacks, uint32_t seed, double extra = 0)
     });
 }
 
-// The roller as the engine plays it: started again each time it has ended.
-// The mixer starts a sound on a buffer's edge, so a length of whole 512-sample
-// buffers ends on one too and leaves no part-buffer of silence; it swells in
-// and dies away so the restart is a soft breath in the rumble, not a click.
+// The roller as the engine plays it: started again in the first frame after
+// it has ended, which leaves up to a frame and a buffer of silence. So it
+// lasts one whole crossing of the view (73 to 81 frames, at most 3.24 s):
+// a crossing without scrolling never restarts it. It is a whole number of
+// the mixer's 512-sample steps, so it ends on a buffer's edge, and it fades
+// at both ends, so a restart is a breath in the rumble, never a click.
 Signal rollerOnce()
 {
-    Signal out = rumble(24 * 512 / kRate, 8, 0x7011u);
-    fade(out, 0.03, 0.08);
+    Signal out = rumble(140 * 512 / kRate, 8, 0x7011u);
+    fade(out, 0.03, 0.12);
     return out;
 }
 
