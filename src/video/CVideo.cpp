@@ -213,7 +213,7 @@ bool CVideo::readFile(const char* name, std::unique_ptr<uint8_t[]>& bytes, int32
     return true;
 }
 
-bool CVideo::readSheet(const char* name, std::unique_ptr<uint8_t[]>& pixels, int32_t& count, uint8_t* palette)
+bool CVideo::readPicture(const char* name, std::unique_ptr<uint8_t[]>& pixels, int32_t& count, uint8_t* palette)
 {
     std::unique_ptr<uint8_t[]> bytes;
     int32_t length = 0;
@@ -222,7 +222,7 @@ bool CVideo::readSheet(const char* name, std::unique_ptr<uint8_t[]>& pixels, int
     unsigned char* decoded = nullptr;
     const bool ok = CGifReader().decoder(bytes.get(), length, decoded, count, palette);
     pixels.reset(decoded);
-    return ok && count >= static_cast<int32_t>(kSheetPixels);
+    return ok;
 }
 
 bool CVideo::loadSprite(const char* sheet, const char* secondSheet, const char* background)
@@ -230,14 +230,15 @@ bool CVideo::loadSprite(const char* sheet, const char* secondSheet, const char* 
     try {
         std::unique_ptr<uint8_t[]> pixels;
         int32_t count = 0;
-        if (!readSheet(sheet, pixels, count, mPalette))
+        const auto sheetSize = static_cast<int32_t>(kSheetPixels);
+        if (!readPicture(sheet, pixels, count, mPalette) || count < sheetSize)
             return false;
         mKeyColor = pixels[kKeyColorPosition];
 
         // The second set is a bonus: without it the game plays with the first.
         std::unique_ptr<uint8_t[]> second;
         int32_t secondCount = 0;
-        if (!readSheet(secondSheet, second, secondCount, mSecondPalette)) {
+        if (!readPicture(secondSheet, second, secondCount, mSecondPalette) || secondCount < sheetSize) {
             second.reset();
             secondCount = 0;
         }
@@ -256,14 +257,7 @@ bool CVideo::loadSprite(const char* sheet, const char* secondSheet, const char* 
         pixels.reset();
         second.reset();
 
-        std::unique_ptr<uint8_t[]> bytes;
-        int32_t length = 0;
-        if (!readFile(background, bytes, length))
-            return false;
-        unsigned char* decoded = nullptr;
-        const bool ok = CGifReader().decoder(bytes.get(), length, decoded, count, nullptr);
-        pixels.reset(decoded);
-        if (!ok || count != static_cast<int32_t>(kSheetPixels))
+        if (!readPicture(background, pixels, count, nullptr) || count != sheetSize)
             return false;
         mFondIndex = mNbSprites;
         images[0] = pixels.get();

@@ -111,9 +111,9 @@ protected:
 private:
     void releaseSprites();
     bool readFile(const char* name, std::unique_ptr<uint8_t[]>& bytes, int32_t& length);
-    // Reads and decodes a sheet in its own colours; false when it is missing,
-    // damaged or too small.
-    bool readSheet(const char* name, std::unique_ptr<uint8_t[]>& pixels, int32_t& count, uint8_t* palette);
+    // Reads and decodes a picture: in its own colours into `palette`, or in
+    // the screen's when `palette` is null. False when missing or damaged.
+    bool readPicture(const char* name, std::unique_ptr<uint8_t[]>& pixels, int32_t& count, uint8_t* palette);
     void convertSheetColours(uint8_t* pixels, size_t count, const uint8_t* palette, uint8_t key) const;
     const uint8_t* image(const SbSprite& sprite) const;
     void renderNumber(uint16_t value, uint8_t* box);

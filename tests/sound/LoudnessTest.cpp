@@ -65,25 +65,6 @@ private:
     TestSound& mSound;
 };
 
-std::vector<uint8_t> readFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
-// Samples scaled to -1..1, from either file format.
-std::vector<double> samplesOf(const std::vector<uint8_t>& bytes, bool sixteenBit)
-{
-    std::vector<double> out;
-    if (sixteenBit)
-        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-            out.push_back(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8) / 32768.0);
-    else
-        for (uint8_t b : bytes)
-            out.push_back(static_cast<int8_t>(b) / 128.0);
-    return out;
-}
-
 double dB(double ratio) { return 20 * std::log10(std::max(ratio, 1e-9)); }
 
 // In-place radix-2 transform; the size is a power of two.

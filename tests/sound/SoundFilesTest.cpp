@@ -3,32 +3,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "SoundTestSupport.h"
 #include "Sounds.h"
 
 namespace {
-
-std::vector<uint8_t> readFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
-// Samples scaled to -1..1, from either file format.
-std::vector<double> samplesOf(const std::vector<uint8_t>& bytes, bool sixteenBit)
-{
-    std::vector<double> out;
-    if (sixteenBit)
-        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-            out.push_back(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8) / 32768.0);
-    else
-        for (uint8_t b : bytes)
-            out.push_back(static_cast<int8_t>(b) / 128.0);
-    return out;
-}
 
 class SoundFiles : public ::testing::Test {
 protected:

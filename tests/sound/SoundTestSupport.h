@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -83,3 +84,22 @@ inline std::vector<std::string> singleNames()
 }
 
 inline const std::vector<std::string> kLoopFiles = {"z_gun.22m", "z_roul1.22m"};
+
+inline std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// Samples of a sound file scaled to -1..1, from either file format.
+inline std::vector<double> samplesOf(const std::vector<uint8_t>& bytes, bool sixteenBit)
+{
+    std::vector<double> out;
+    if (sixteenBit)
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+            out.push_back(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8) / 32768.0);
+    else
+        for (uint8_t b : bytes)
+            out.push_back(static_cast<int8_t>(b) / 128.0);
+    return out;
+}
