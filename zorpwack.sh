@@ -3,8 +3,11 @@
 #   ./zorpwack.sh play    install what is missing, build, start the game
 #   ./zorpwack.sh test    install what is missing, build, run every test
 #                         (plain, ASan+UBSan and TSan builds, then a one-minute
-#                         fuzz run of the GIF decoder)
+#                         fuzz run of the GIF decoder); the plain build's also
+#                         install and run the game, and judge its desktop
+#                         files and its Debian package
 #   ./zorpwack.sh bench   build and run the benchmarks
+#   ./zorpwack.sh package build the Debian package build/zorpwack_<version>_amd64.deb
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -16,6 +19,7 @@ packages=(
   libgif-dev libstb-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
+  libpng-dev dpkg-dev file desktop-file-utils appstream lintian
 )
 
 install_missing() {
@@ -65,8 +69,13 @@ case "${1:-}" in
     build build
     for b in "$here"/build/bin/*_bench; do "$b"; done
     ;;
+  package)
+    install_missing
+    build build
+    (cd "$here/build" && cpack)
+    ;;
   *)
-    echo "usage: $0 play|test|bench" >&2
+    echo "usage: $0 play|test|bench|package" >&2
     exit 2
     ;;
 esac

@@ -5,6 +5,7 @@
 
 #include "app/CApplication.h"
 #include "app/CViewEcran.h"
+#include "app/GameIcon.h"
 #include "engine/CMoteur.h"
 #include "platform/Application.h"
 #include "platform/MenuBar.h"
@@ -52,6 +53,9 @@ bool CWinEcran::init()
     }
     AddChild(mEcran2);
     Unlock();
+    GameIcon icon;
+    if (icon.loadBesideApp())
+        SetIcon(icon.TakePixels(), icon.Width(), icon.Height());
     Show();
     return true;
 }

@@ -4,11 +4,14 @@
 
 #include "app/CApplication.h"
 #include "platform/Alert.h"
+#include "platform/QuitSignals.h"
 
 int zorpwackMain()
 {
     CApplication application;
     gApplication = &application;
+    // Before any thread starts, so that every thread leaves the signals to it.
+    platform::QuitSignals quitSignals(application);
     try {
         if (application.init())
             application.run();

@@ -217,6 +217,28 @@ void Window::Show()
     started.wait();
 }
 
+bool Window::SetIcon(std::vector<uint32_t> argb, int width, int height)
+{
+    if (mShown.load() || mThread.joinable() || width <= 0 || height <= 0 || argb.size() != size_t(width) * height)
+        return false;
+    mIcon = std::move(argb);
+    mIconWidth = width;
+    mIconHeight = height;
+    return true;
+}
+
+void Window::applyIcon()
+{
+    if (mIcon.empty())
+        return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(mIcon.data(), mIconWidth, mIconHeight, 32,
+                                                           mIconWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon)
+        return;  // the window simply goes without
+    SDL_SetWindowIcon(mPresenter->window, icon);
+    SDL_FreeSurface(icon);
+}
+
 void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_ptr<std::promise<void>> gone)
 {
     mThreadId.store(std::this_thread::get_id());
@@ -243,6 +265,7 @@ void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_p
         return;
     }
     mSdlWindowId.store(SDL_GetWindowID(mPresenter->window));
+    applyIcon();
     mFont = Font::open(Font::kDefaultPath, kMenuFontSize);
     userEventType();
 

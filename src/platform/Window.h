@@ -71,6 +71,9 @@ public:
     // (or has failed, in which case the window stays hidden).
     void Show();
     bool IsHidden() const { return !mShown.load(); }
+    // The icon the desktop shows for the window: `width` x `height` ARGB
+    // pixels, handed over when the window opens. False once it is shown.
+    bool SetIcon(std::vector<uint32_t> argb, int width, int height);
 
     // The window's lock, reentrant. False once the window is closing.
     bool Lock();
@@ -137,6 +140,7 @@ private:
     void pointerLeft();
     void paintPending();
     void present();
+    void applyIcon();
 
     Rect mFrame;
     std::string mTitle;
@@ -157,6 +161,9 @@ private:
     View* mMouseGrab = nullptr;  // the view a button went down in, while held
     MenuBar* mMenuBar = nullptr;
     std::vector<uint32_t> mFrameBuffer;  // ARGB, what the views have drawn
+    std::vector<uint32_t> mIcon;         // ARGB; set before Show, then the window thread's
+    int mIconWidth = 0;
+    int mIconHeight = 0;
     const uintptr_t mSerial;             // names the window in SDL user events
     std::vector<View*> mNeedsPaint;
     Message* mCurrentMessage = nullptr;

@@ -23,55 +23,77 @@ namespace {
 
 struct RunResult {
     std::string out;
+    std::string err;
     bool exited = false;  // normally, by exit()
     int status = -1;
     bool timedOut = false;
 };
 
-// Runs `program` with its output captured, killing it if it outlives `limit`
-// or, when `stopAt` is given, as soon as its output holds that.
-RunResult runProgram(const fs::path& program, std::chrono::seconds limit, const std::string& stopAt = {})
+// Runs `program` with its output captured, killing it if it outlives `limit`.
+// Once standard output holds `quitAfter` (when given), the game is sent
+// SIGTERM, as a user's `kill` would.
+RunResult runProgram(const fs::path& program, std::chrono::seconds limit, const char* quitAfter = nullptr)
 {
     RunResult result;
     int out[2];
+    int err[2];
     if (pipe2(out, O_CLOEXEC) != 0)
         return result;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return result;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     const std::string path = program.string();
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
+    close(err[1]);
     if (spawned != 0) {
         close(out[0]);
+        close(err[0]);
         return result;
     }
 
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
+    bool quitSent = false;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* texts[2] = {&result.out, &result.err};
+    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             result.timedOut = true;
             kill(pid, SIGKILL);
             break;
         }
-        pollfd fd{out[0], POLLIN, 0};
-        if (poll(&fd, 1, int(left.count())) <= 0)
+        if (poll(fds, 2, int(left.count())) <= 0)
             continue;
-        char buffer[4096];
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
-        if (n <= 0)
-            break;  // the game and everything it started have closed the pipe
-        result.out.append(buffer, size_t(n));
-        if (!stopAt.empty() && result.out.find(stopAt) != std::string::npos) {
-            kill(pid, SIGKILL);
-            break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                close(fds[i].fd);  // the game and everything it started have closed the pipe
+                fds[i].fd = -1;
+                continue;
+            }
+            texts[i]->append(buffer, size_t(n));
+        }
+        if (quitAfter && !quitSent && result.out.find(quitAfter) != std::string::npos) {
+            kill(pid, SIGTERM);
+            quitSent = true;
         }
     }
-    close(out[0]);
+    for (const pollfd& fd : fds)
+        if (fd.fd >= 0)
+            close(fd.fd);
     int status = 0;
     waitpid(pid, &status, 0);
     result.exited = WIFEXITED(status);
@@ -108,9 +130,9 @@ protected:
         fs::remove_all(mRoot, ignored);
     }
 
-    RunResult run(const std::string& stopAt = {})
+    RunResult run(const char* quitAfter = nullptr)
     {
-        return runProgram(mRoot / "zorpwack", std::chrono::seconds(60), stopAt);
+        return runProgram(mRoot / "zorpwack", std::chrono::seconds(60), quitAfter);
     }
 
     fs::path mRoot;
@@ -234,6 +256,8 @@ TEST_P(SecondSheet, StartsWithTheFirstSetAlone)
     GetParam().breakIt(mRoot / "zorpwack_img" / "marbo_zorpwack.gif");
     const RunResult result = run("CApplication::ReadyToRun\n");
     ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_TRUE(result.exited) << result.out;
+    EXPECT_EQ(result.status, 0) << result.out;
     const std::string& out = result.out;
     const size_t first = out.find("loadSprite \"tvk4_zorpwack.gif\"\n");
     const size_t second = out.find("loadSprite \"marbo_zorpwack.gif\"\n");
@@ -255,6 +279,51 @@ INSTANTIATE_TEST_SUITE_P(
                                           std::fputs("GIF89a but not really", file);
                                           std::fclose(file);
                                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A game that started is ended from outside by SIGTERM as by its Quit menu;
+// its window icon is optional.
+struct QuitCase {
+    const char* name;
+    std::function<void(const fs::path& root)> change;
+    const char* err;  // the whole of standard error
+};
+
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
+
+class QuitFromOutside : public GameCopy, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(QuitFromOutside, SigtermQuitsTheRunningGameCleanly)
+{
+    const QuitCase& c = GetParam();
+    c.change(mRoot);
+    const RunResult result = run("CApplication::ReadyToRun\n");
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_TRUE(result.exited) << result.out;
+    EXPECT_EQ(result.status, 0) << result.out;
+    const std::string& out = result.out;
+    const size_t ready = out.find("CApplication::ReadyToRun\n");
+    ASSERT_NE(ready, std::string::npos) << out;
+    EXPECT_NE(out.find("CApplication::QuitRequested -- apres fin thread\n", ready), std::string::npos) << out;
+    EXPECT_NE(out.find("CWinEcran::~CWinEcran -- destructor\n", ready), std::string::npos) << out;
+    EXPECT_NE(out.find("CApplication::~CApplication -- destructor\n", ready), std::string::npos) << out;
+    if (c.err)
+        EXPECT_EQ(result.err, c.err);
+    else
+        EXPECT_EQ(countOf(result.err, "\n"), 1u) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, QuitFromOutside,
+    ::testing::Values(QuitCase{"WithIcon", [](const fs::path&) {}, ""},
+                      QuitCase{"WithoutIcon",
+                               [](const fs::path& root) { fs::remove(root / "zorpwack_img" / "zorpwack_icon.gif"); },
+                               ""},
+                      QuitCase{"DamagedIcon",
+                               [](const fs::path& root) {
+                                   truncateFile(root / "zorpwack_img" / "zorpwack_icon.gif", 30);
+                               },
+                               nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -206,6 +206,20 @@ TEST(WindowDraw, AnotherThreadDrawsWhileTheWindowPresents)
     window->Quit();
 }
 
+// The icon goes to SDL on the window's thread as the window opens: it must
+// come before Show and match its size.
+TEST(WindowIcon, IsTakenBeforeShowOnlyAndOnlyWithMatchingPixels)
+{
+    auto* window = new Window(Rect(0, 0, 63, 63), "icon");
+    EXPECT_FALSE(window->SetIcon(std::vector<uint32_t>(15), 4, 4));
+    EXPECT_FALSE(window->SetIcon({}, 0, 0));
+    EXPECT_TRUE(window->SetIcon(std::vector<uint32_t>(16, 0xFF00FF00), 4, 4));
+    window->Show();
+    ASSERT_FALSE(window->IsHidden());
+    EXPECT_FALSE(window->SetIcon(std::vector<uint32_t>(16, 0xFF00FF00), 4, 4));
+    window->Quit();
+}
+
 TEST(WindowInput, EventsReachTheRightViewInItsOwnScrolledCoordinates)
 {
     std::vector<std::string> log;

@@ -8,7 +8,7 @@
 
 #include "platform/ColorMap.h"
 
-bool GifWriter::write(const std::string& path, const Raster& raster)
+bool GifWriter::write(const std::string& path, const Raster& raster, int transparent)
 {
     int error = 0;
     GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
@@ -24,8 +24,14 @@ bool GifWriter::write(const std::string& path, const Raster& raster)
         colors[i] = {map[i].red, map[i].green, map[i].blue};
     ColorMapObject* table = GifMakeMapObject(256, colors);
 
-    bool ok = table && EGifPutScreenDesc(gif, raster.width(), raster.height(), 8, 0, table) == GIF_OK &&
-              EGifPutImageDesc(gif, 0, 0, raster.width(), raster.height(), false, nullptr) == GIF_OK;
+    bool ok = table && EGifPutScreenDesc(gif, raster.width(), raster.height(), 8, 0, table) == GIF_OK;
+    if (ok && transparent >= 0) {
+        GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, transparent};
+        GifByteType block[4];
+        const size_t length = EGifGCBToExtension(&control, block);
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), block) == GIF_OK;
+    }
+    ok = ok && EGifPutImageDesc(gif, 0, 0, raster.width(), raster.height(), false, nullptr) == GIF_OK;
     std::vector<GifPixelType> row(raster.width());
     for (int y = 0; ok && y < raster.height(); ++y) {
         for (int x = 0; x < raster.width(); ++x)

@@ -108,17 +108,23 @@ void Raster::ring(double cx, double cy, double r, double thickness, uint8_t colo
         }
 }
 
-void Raster::outline(uint8_t empty, uint8_t color)
+void Raster::outline(uint8_t empty, uint8_t color, int thickness)
 {
-    const std::vector<uint8_t> before = mPixels;
+    std::vector<uint8_t> before;
     auto filled = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < mWidth && y < mHeight && before[size_t(y) * mWidth + x] != empty;
     };
-    for (int y = 0; y < mHeight; ++y)
-        for (int x = 0; x < mWidth; ++x)
-            if (before[size_t(y) * mWidth + x] == empty &&
-                (filled(x - 1, y) || filled(x + 1, y) || filled(x, y - 1) || filled(x, y + 1)))
-                mPixels[size_t(y) * mWidth + x] = color;
+    for (int round = 0; round < thickness; ++round) {
+        before = mPixels;
+        const bool diagonals = round % 2 == 1;
+        for (int y = 0; y < mHeight; ++y)
+            for (int x = 0; x < mWidth; ++x)
+                if (before[size_t(y) * mWidth + x] == empty &&
+                    (filled(x - 1, y) || filled(x + 1, y) || filled(x, y - 1) || filled(x, y + 1) ||
+                     (diagonals && (filled(x - 1, y - 1) || filled(x + 1, y - 1) || filled(x - 1, y + 1) ||
+                                    filled(x + 1, y + 1)))))
+                    mPixels[size_t(y) * mWidth + x] = color;
+    }
 }
 
 void Raster::blit(const Raster& source, int x, int y, int skip)

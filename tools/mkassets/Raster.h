@@ -35,7 +35,9 @@ public:
 
     // Paints every pixel of `empty` that touches a pixel of another colour
     // (four neighbours) with `color`: a one-pixel contour around shapes.
-    void outline(uint8_t empty, uint8_t color);
+    // A thicker contour grows by rounds that alternate eight and four
+    // neighbours, which keeps it close to round.
+    void outline(uint8_t empty, uint8_t color, int thickness = 1);
     // Copies `source` to (x, y), leaving out its pixels of colour `skip`.
     void blit(const Raster& source, int x, int y, int skip);
     // Replaces every colour c of the rectangle by table[c].

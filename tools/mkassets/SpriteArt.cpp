@@ -42,10 +42,14 @@ constexpr uint8_t kWoodDark = 240;
 constexpr uint8_t kWoodDeep = 245;
 
 // Drawing in a local frame: u along the heading, v to its right, around a
-// centre; axis-aligned headings keep ellipses axis-aligned.
+// centre; axis-aligned headings keep ellipses axis-aligned. A scale other
+// than 1 draws the same picture larger or smaller.
 class Local {
 public:
-    Local(Raster& r, double cx, double cy, double fx, double fy) : mR(r), mCx(cx), mCy(cy), mFx(fx), mFy(fy) {}
+    Local(Raster& r, double cx, double cy, double fx, double fy, double scale = 1)
+        : mR(r), mCx(cx), mCy(cy), mFx(fx * scale), mFy(fy * scale)
+    {
+    }
     Raster::Point at(double u, double v) const { return {mCx + u * mFx - v * mFy, mCy + u * mFy + v * mFx}; }
     void ellipse(double u, double v, double ru, double rv, uint8_t c)
     {
@@ -123,12 +127,13 @@ Raster::Point headingVector(SpriteArt::Heading heading)
 }
 
 // The round body, lit from the top-left of the screen whatever the heading.
-void body(Raster& r, double cx, double cy, double radius, uint8_t dark, uint8_t mid, uint8_t light, uint8_t shine)
+void body(Raster& r, double cx, double cy, double radius, uint8_t dark, uint8_t mid, uint8_t light, uint8_t shine,
+          double scale = 1)
 {
-    r.fillCircle(cx, cy, radius, dark);
-    r.fillCircle(cx - 0.8, cy - 0.8, radius - 1.1, mid);
-    r.fillCircle(cx - 3.2, cy - 3.2, radius * 0.45, light);
-    r.fillCircle(cx - 4.4, cy - 4.4, radius * 0.18, shine);
+    r.fillCircle(cx, cy, radius * scale, dark);
+    r.fillCircle(cx - 0.8 * scale, cy - 0.8 * scale, (radius - 1.1) * scale, mid);
+    r.fillCircle(cx - 3.2 * scale, cy - 3.2 * scale, radius * 0.45 * scale, light);
+    r.fillCircle(cx - 4.4 * scale, cy - 4.4 * scale, radius * 0.18 * scale, shine);
 }
 
 void star(Raster& r, double cx, double cy, double outer, double inner, int points, double turn, uint8_t c)
@@ -382,11 +387,11 @@ void exitArt(Raster& r)
 
 }  // namespace
 
-Raster SpriteArt::zorp(Heading heading, int step)
+Raster SpriteArt::zorp(Heading heading, int step, int scale)
 {
-    Raster r(32, 32, kEmpty);
+    Raster r(32 * scale, 32 * scale, kEmpty);
     const Raster::Point f = headingVector(heading);
-    Local l(r, 16, 16, f.x, f.y);
+    Local l(r, 16 * scale, 16 * scale, f.x, f.y, scale);
     // The game swaps the two steps every frame, 12.5 times a second: they
     // differ by a small shuffle of the feet and a one-pixel sway of the
     // body, which reads as a scurry; a big stride would read as a twitch.
@@ -405,12 +410,12 @@ Raster SpriteArt::zorp(Heading heading, int step)
         l.ellipse(12.2, tip, 1.9, 1.9, kYellow);
     }
     const Raster::Point c = l.at(-1.5, sway);
-    body(r, c.x, c.y, 9.8, kBodyShade, kBody, kBodyLight, kBodyShine);
+    body(r, c.x, c.y, 9.8, kBodyShade, kBody, kBodyLight, kBodyShine, scale);
     for (int side : {-1, 1}) {
         l.ellipse(4.6, side * 3.6 + sway, 2.8, 2.8, kWhite);
         l.ellipse(5.8, side * 3.6 + sway, 1.4, 1.4, kInk);
     }
-    r.outline(kEmpty, kInk);
+    r.outline(kEmpty, kInk, scale);
     return r;
 }
 

@@ -16,7 +16,9 @@ public:
     enum class Corpse { Shot, BlownUp, RunOver, Burnt };
     enum class Icon { Rifle, AutoRifle, Dynamite, Electrocution, Roller, Marker, Bomb, Exit };
 
-    static Raster zorp(Heading heading, int step);  // 32 x 32, step 0 or 1
+    // 32 x 32 times `scale`, step 0 or 1; a larger scale draws the same zorp
+    // with a contour as much thicker, for the icons.
+    static Raster zorp(Heading heading, int step, int scale = 1);
     static Raster zapped(int flash);                // 32 x 32, flash 0 or 1
     static Raster corpse(Corpse kind);              // 32 x 32
     static Raster pointerMark();                    // 32 x 32, centred on (16, 16)

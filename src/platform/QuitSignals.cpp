@@ -1,0 +1,75 @@
+#include "platform/QuitSignals.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/Application.h"
+
+namespace platform {
+
+QuitSignals::QuitSignals(Application& application) : mApplication(application)
+{
+    sigemptyset(&mSignals);
+    sigaddset(&mSignals, SIGINT);
+    sigaddset(&mSignals, SIGTERM);
+    if (pthread_sigmask(SIG_BLOCK, &mSignals, &mOldMask) != 0)
+        return;
+    mSignalFd = signalfd(-1, &mSignals, SFD_NONBLOCK | SFD_CLOEXEC);
+    mStopFd = eventfd(0, EFD_CLOEXEC);
+    if (mSignalFd < 0 || mStopFd < 0) {
+        if (mSignalFd >= 0)
+            close(mSignalFd);
+        if (mStopFd >= 0)
+            close(mStopFd);
+        mSignalFd = mStopFd = -1;
+        pthread_sigmask(SIG_SETMASK, &mOldMask, nullptr);
+        return;
+    }
+    mThread = std::thread(&QuitSignals::watch, this);
+}
+
+QuitSignals::~QuitSignals()
+{
+    if (!mThread.joinable())
+        return;
+    const uint64_t one = 1;
+    while (write(mStopFd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+    mThread.join();
+    // Signals that came too late to be read asked for the quit that is
+    // happening now: they must not kill the process on its way out.
+    signalfd_siginfo info;
+    while (read(mSignalFd, &info, sizeof info) == ssize_t(sizeof info)) {
+    }
+    close(mSignalFd);
+    close(mStopFd);
+    pthread_sigmask(SIG_SETMASK, &mOldMask, nullptr);
+}
+
+void QuitSignals::watch()
+{
+    int received = 0;
+    for (;;) {
+        pollfd fds[2] = {{mSignalFd, POLLIN, 0}, {mStopFd, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;  // the signals stay blocked: a quit by the menu still works
+        }
+        if (fds[1].revents != 0)
+            return;
+        signalfd_siginfo info;
+        while (read(mSignalFd, &info, sizeof info) == ssize_t(sizeof info)) {
+            if (++received > 1)
+                std::_Exit(128 + int(info.ssi_signo));
+            mApplication.PostMessage(kQuitRequested);
+        }
+    }
+}
+
+}  // namespace platform
