@@ -68,6 +68,7 @@ CApplication::~CApplication()
         delete mMenu;
     mMenu = nullptr;
     mItemTvK = nullptr;
+    mItemMarbo = nullptr;
     if (gApplication == this)
         gApplication = nullptr;
 }
@@ -105,6 +106,11 @@ bool CApplication::buildMenu()
     mItemTvK->SetMarked(true);
     mItemTvK->SetTarget(this);
     mMenu->AddItem(mItemTvK);
+    // Enabled once the video knows whether the second sheet loaded.
+    mItemMarbo = new MenuItem("Grafx by Marbo", new Message(kMsgGfxMarbo), 'M', 0);
+    mItemMarbo->SetEnabled(false);
+    mItemMarbo->SetTarget(this);
+    mMenu->AddItem(mItemMarbo);
     mMenu->AddSeparatorItem();
 
     // No target: the game window takes these and changes its screen mode.
@@ -159,6 +165,7 @@ bool CApplication::init()
 
     if (!gVideo->init())
         return false;
+    mItemMarbo->SetEnabled(gVideo->hasSecondSet());
     if (!gMoteur->init())
         return false;
     if (!gThreadMoteur->init())
@@ -195,21 +202,21 @@ void CApplication::MessageReceived(platform::Message* message)
 {
     switch (message->what) {
     case kMsgGfxTvK:
+    case kMsgGfxMarbo: {
+        const bool marbo = message->what == kMsgGfxMarbo;
+        // Without the second sheet, slot 1 is empty: stay on the first set.
+        if (marbo && !(gVideo && gVideo->hasSecondSet()))
+            break;
         if (gVideo)
-            gVideo->mGfxSet = 0;
+            gVideo->mGfxSet = marbo ? 1 : 0;
         if (gMoteur)
             gMoteur->redrawArme();
         if (mItemTvK)
-            mItemTvK->SetMarked(true);
+            mItemTvK->SetMarked(!marbo);
+        if (mItemMarbo)
+            mItemMarbo->SetMarked(marbo);
         break;
-    case kMsgGfxMarbo:
-        // The Marbo pictures are never loaded: image slot 1 stays empty, so
-        // the blits keep reading slot 0.
-        if (gMoteur)
-            gMoteur->redrawArme();
-        if (mItemTvK)
-            mItemTvK->SetMarked(false);
-        break;
+    }
     case kMsgEndOfGame: {
         // A game played back from a demo is no new result.
         if (gMoteur && gMoteur->inputs().replaying())

@@ -50,6 +50,7 @@ public:
     platform::MenuItem* mItemTvK = nullptr;
     platform::MenuItem* mItemFullScreen = nullptr;
     platform::MenuItem* mItemWindowed = nullptr;
+    platform::MenuItem* mItemMarbo = nullptr;
     platform::Directory mAddOnDir;
 
 protected:

@@ -101,6 +101,9 @@ CVideo::CVideo(CScreenOpener openScreen)
       mFullFondIndex(static_cast<uint32_t>(-3)),
       mPalette{},
       mKeyColor(0),
+      mSecondPalette{},
+      mSecondKeyColor(0),
+      mHasSecondSet(false),
       mGfxSet(0),
       mScoreZorp(0),
       mScoreShoot(0),
@@ -219,23 +222,42 @@ void CVideo::showExceptionAlert()
     (new platform::Alert("Zorpwack Exception", "Exception catched\nProbably a file-related error.", "   OK   "))->Go();
 }
 
-bool CVideo::loadSprite(const char* sheet, const char* /*secondSheet: its slot stays empty*/, const char* background)
+
+bool CVideo::readPicture(const char* name, Pixels& pixels, int32_t& count, uint8_t* palette)
+{
+    std::unique_ptr<uint8_t[]> bytes;
+    int32_t length = 0;
+    if (!readFile(name, bytes, length))
+        return false;
+    unsigned char* decoded = nullptr;
+    const bool ok = CGifReader().decoder(bytes.get(), length, decoded, count, palette);
+    pixels.reset(decoded);
+    return ok || pictureFailed(name, kNotAPicture);
+}
+
+bool CVideo::loadSprite(const char* sheet, const char* secondSheet, const char* background)
 {
     // Failures return false; running out of memory also shows the alert.
     try {
-        std::unique_ptr<uint8_t[]> bytes;
-        int32_t length = 0;
-        if (!readFile(sheet, bytes, length))
-            return false;
-        unsigned char* decoded = nullptr;
+        Pixels pixels;
         int32_t count = 0;
-        bool ok = CGifReader().decoder(bytes.get(), length, decoded, count, mPalette);
-        std::unique_ptr<uint8_t[], CGifReader::FreePixels> pixels(decoded);
-        if (!ok)
-            return pictureFailed(sheet, kNotAPicture);
-        if (count < static_cast<int32_t>(kSheetPixels))
+        const auto sheetSize = static_cast<int32_t>(kSheetPixels);
+        if (!readPicture(sheet, pixels, count, mPalette))
+            return false;
+        if (count < sheetSize)
             return pictureFailed(sheet, "smaller than 640 x 480");
         mKeyColor = pixels[kKeyColorPosition];
+
+        // The second set is a bonus: without it the game plays with the first.
+        Pixels second;
+        int32_t secondCount = 0;
+        if (!readPicture(secondSheet, second, secondCount, mSecondPalette) || secondCount < sheetSize) {
+            second.reset();
+            secondCount = 0;
+        }
+        mHasSecondSet = second != nullptr;
+        if (mHasSecondSet)
+            mSecondKeyColor = second[kKeyColorPosition];
 
         releaseSprites();
         mSprites = new (std::nothrow) SbSprite[kMaxSprites];
@@ -243,26 +265,23 @@ bool CVideo::loadSprite(const char* sheet, const char* /*secondSheet: its slot s
             return outOfMemory(sheet);
         mMaxSprites = kMaxSprites;
         mNbSprites = 0;
-        uint8_t* images[2] = {pixels.get(), nullptr};
-        int32_t sizes[2] = {count, 0};
+        uint8_t* images[2] = {pixels.get(), second.get()};
+        int32_t sizes[2] = {count, secondCount};
         for (const SpriteCell& c : kSheetCells)
             if (!extractSprite(images, sizes, c.x, c.y, c.w, c.h))
                 return outOfMemory(sheet);
         pixels.reset();
-        bytes.reset();
+        second.reset();
 
-        if (!readFile(background, bytes, length))
+        if (!readPicture(background, pixels, count, nullptr))
             return false;
-        decoded = nullptr;
-        ok = CGifReader().decoder(bytes.get(), length, decoded, count, nullptr);
-        pixels.reset(decoded);
-        if (!ok)
-            return pictureFailed(background, kNotAPicture);
-        if (count != static_cast<int32_t>(kSheetPixels))
+        if (count != sheetSize)
             return pictureFailed(background, "not 640 x 480");
         mFondIndex = mNbSprites;
         images[0] = pixels.get();
         sizes[0] = count;
+        images[1] = nullptr;
+        sizes[1] = 0;
         if (!extractSprite(images, sizes, 0, 0, 20, 15))
             return outOfMemory(background);
         mFullFondIndex = mNbSprites++;
@@ -285,23 +304,28 @@ bool CVideo::extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t 
     const int32_t height = kSpriteCellSize * h;
     sprite.mWidth = width;
     sprite.mHeight = height;
-    if (images[0] == nullptr || sizes[0] == 0)
-        return true;
 
-    // The picture is read as rows of 640 pixels; never past its end.
+    // The pictures are read as rows of 640 pixels; never past their end.
     const int64_t left = kSpriteCellSize * int64_t(x);
     const int64_t top = kSpriteCellSize * int64_t(y);
-    if (x < 0 || y < 0 || width <= 0 || height <= 0 || left + width > kSheetWidth
-        || (top + height - 1) * kSheetWidth + left + width > sizes[0])
-        return false;
-
-    uint8_t* out = new (std::nothrow) uint8_t[size_t(width) * height];
+    const auto cut = [&](const uint8_t* picture, int32_t size) -> uint8_t* {
+        if (x < 0 || y < 0 || width <= 0 || height <= 0 || left + width > kSheetWidth
+            || (top + height - 1) * kSheetWidth + left + width > size)
+            return nullptr;
+        uint8_t* out = new (std::nothrow) uint8_t[size_t(width) * height];
+        if (out == nullptr)
+            return nullptr;
+        const uint8_t* in = picture + top * kSheetWidth + left;
+        for (int32_t j = 0; j < height; ++j)
+            std::memcpy(out + size_t(j) * width, in + size_t(j) * kSheetWidth, width);
+        return out;
+    };
+    if (images[0] == nullptr || sizes[0] == 0)
+        return true;
+    uint8_t* out = cut(images[0], sizes[0]);
     if (out == nullptr)
         return false;
     sprite.mImage[0] = out;
-    const uint8_t* in = images[0] + top * kSheetWidth + left;
-    for (int32_t j = 0; j < height; ++j)
-        std::memcpy(out + size_t(j) * width, in + size_t(j) * kSheetWidth, width);
     const size_t count = size_t(width) * height;
 
     if (index == mFondIndex) {
@@ -313,21 +337,36 @@ bool CVideo::extractSprite(uint8_t** images, int32_t* sizes, int32_t x, int32_t 
                 out[i] = 63;
         return true;
     }
+    convertSheetColours(out, count, mPalette, mKeyColor);
+    out[0] = 0;
+    out[width] = 0;
 
+    // The same cell of the second sheet, in its own colours.
+    if (images[1] != nullptr && sizes[1] != 0) {
+        uint8_t* other = cut(images[1], sizes[1]);
+        if (other == nullptr)
+            return false;
+        sprite.mImage[1] = other;
+        convertSheetColours(other, count, mSecondPalette, mSecondKeyColor);
+        other[0] = 0;
+        other[width] = 0;
+    }
+    return true;
+}
+
+void CVideo::convertSheetColours(uint8_t* pixels, size_t count, const uint8_t* palette, uint8_t key) const
+{
     // Sheet colours to the screen's map, once per palette entry; 0 is kept
     // for transparency, so a colour that maps to 0 shows as 1.
     const platform::ColorMap& map = platform::ColorMap::screen();
     uint8_t screen[256];
     for (int p = 0; p < 256; ++p) {
-        const uint8_t i = map.indexForColor(mPalette[3 * p], mPalette[3 * p + 1], mPalette[3 * p + 2]);
+        const uint8_t i = map.indexForColor(palette[3 * p], palette[3 * p + 1], palette[3 * p + 2]);
         screen[p] = i == 0 ? 1 : i;
     }
-    screen[mKeyColor] = 0;
+    screen[key] = 0;
     for (size_t i = 0; i < count; ++i)
-        out[i] = screen[out[i]];
-    out[0] = 0;
-    out[width] = 0;
-    return true;
+        pixels[i] = screen[pixels[i]];
 }
 
 bool CVideo::createFullFond(int32_t full, int32_t fond)
@@ -400,8 +439,8 @@ void CVideo::setScroll(uint32_t x, uint32_t y)
 
 const uint8_t* CVideo::image(const SbSprite& sprite) const
 {
-    // Only the full background fills slot 1; other sprites fall back to slot 0
-    // so that choosing the second graphics set never draws from a null slot.
+    // Without the second sheet only the full background fills slot 1; the
+    // others fall back to slot 0, so no choice of set draws from a null slot.
     const uint8_t* pixels = sprite.mImage[mGfxSet.load(std::memory_order_relaxed) & 1];
     return pixels != nullptr ? pixels : sprite.mImage[0];
 }

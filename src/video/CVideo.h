@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "gif/CGifReader.h"
 #include "platform/Directory.h"
 #include "platform/Entry.h"
 #include "video/CScreen.h"
@@ -41,6 +42,8 @@ public:
     CVideo& operator=(const CVideo&) = delete;
 
     bool init();
+    // Whether the second sheet loaded, so image slot 1 of every sheet sprite is set.
+    bool hasSecondSet() const { return mHasSecondSet; }
 
     // Scrolls the playfield view so that playfield pixel (x, y) is at its top-left.
     void setScroll(uint32_t x, uint32_t y);
@@ -94,6 +97,10 @@ protected:
     platform::Directory mImgDir;
     uint8_t mPalette[768];
     uint8_t mKeyColor;
+    // The second sheet's own colours and key, for image slot 1.
+    uint8_t mSecondPalette[768];
+    uint8_t mSecondKeyColor;
+    bool mHasSecondSet;
 
 public:
     // The screen the opener gave, or null before init.
@@ -122,6 +129,11 @@ private:
     // Running out of memory also shows the exception alert, as it always has.
     bool outOfMemory(const char* name) const;
     static void showExceptionAlert();
+    // Reads and decodes a picture: in its own colours into `palette`, or in
+    // the screen's when `palette` is null. False when missing or damaged.
+    using Pixels = std::unique_ptr<uint8_t[], CGifReader::FreePixels>;
+    bool readPicture(const char* name, Pixels& pixels, int32_t& count, uint8_t* palette);
+    void convertSheetColours(uint8_t* pixels, size_t count, const uint8_t* palette, uint8_t key) const;
     const uint8_t* image(const SbSprite& sprite) const;
     void renderNumber(uint16_t value, uint8_t* box);
     void pasteScore();

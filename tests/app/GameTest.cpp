@@ -20,6 +20,7 @@
 #include "platform/Menu.h"
 #include "platform/Message.h"
 #include "platform/MenuItem.h"
+#include "video/CVideo.h"
 
 using namespace std::chrono_literals;
 
@@ -169,6 +170,7 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
     const Entry expected[] = {
         {"About Zorpwack\u2026", 0, true, false, true}, {"New Game", 'N', true, false, true},
         {nullptr, 0, false, false, false},              {"Grafx by TvK", 'S', true, true, true},
+        {"Grafx by Marbo", 'M', true, false, true},
         {nullptr, 0, false, false, false},              {"Full Screen", 0, true, false, false},
         {"Windowed Screen", 0, true, true, false},      {nullptr, 0, false, false, false},
         {"Quit Zorpwack", 'Q', true, false, true},
@@ -204,11 +206,11 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
         driver.chooseMenuItem("About Zorpwack\u2026");
         EXPECT_TRUE(driver.waitForErr("Zorpwack - About box\n"));
 
-        // Another program asks for the Marbo pictures: the entry loses its mark.
+        // Another program asks for the Marbo pictures: the mark moves over.
         auto waitMarked = [&](bool marked) {
             for (int i = 0; i < 500 && gApplication->mItemTvK->IsMarked() != marked; ++i)
                 std::this_thread::sleep_for(10ms);
-            return gApplication->mItemTvK->IsMarked() == marked;
+            return gApplication->mItemTvK->IsMarked() == marked && gApplication->mItemMarbo->IsMarked() != marked;
         };
         platform::Application::Current()->PostMessage(CApplication::kMsgGfxMarbo);
         unmarkedByMarbo = waitMarked(false);
@@ -236,8 +238,8 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
         SDL_GetWindowSize(SDL_GetWindowFromID(window->SdlWindowId()), &width, &height);
         const int x = (width - 641) / 2, y = (height - 500) / 2;
         driver.click(x + 20, y + 9);
-        driver.move(x + 40, y + 114 + 9);
-        driver.click(x + 40, y + 114 + 9);
+        driver.move(x + 40, y + 133 + 9);
+        driver.click(x + 40, y + 133 + 9);
         expectMode(false, "Windowed Screen");
         driver.finalKey(SDLK_q, KMOD_LCTRL);
     });
@@ -254,6 +256,79 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
     EXPECT_NE(about.find("TvK"), std::string::npos) << about;
     EXPECT_EQ(countOf(about, "\n\n"), 3u) << about;
     EXPECT_EQ(countOf(game.out, "CApplication::QuitRequested\n"), 2u);
+}
+
+// ---- the second graphics set ----
+
+// The panel once it has stopped changing for a while, and is not `unlike`.
+std::vector<uint32_t> settledPanel(GameDriver& d, const std::vector<uint32_t>& unlike = {})
+{
+    std::vector<uint32_t> last = d.panelPixels();
+    int same = 0;
+    for (int i = 0; i < 1000 && same < 10; ++i) {
+        std::this_thread::sleep_for(20ms);
+        std::vector<uint32_t> now = d.panelPixels();
+        same = (now == last && now != unlike) ? same + 1 : 0;
+        last = std::move(now);
+    }
+    return last;
+}
+
+TEST(GraphicsSets, MenuAndCtrlMSwitchThePanelAndEverySpriteAtOnce)
+{
+    struct Seen {
+        uint8_t set = 0;
+        bool tvkMarked = false, marboMarked = false;
+    };
+    Seen byMenu, backByCtrlS, byCtrlM;
+    bool panelChanged = false, panelBack = false, panelAgain = false;
+    GameRun game;
+    game.run([&](GameDriver& d) {
+        if (!d.waitForGame()) {
+            ADD_FAILURE() << "the game window never came up";
+            d.abandon();
+            return;
+        }
+        const auto seen = [] {
+            return Seen{gVideo->mGfxSet.load(), gApplication->mItemTvK->IsMarked(), gApplication->mItemMarbo->IsMarked()};
+        };
+        const auto waitSet = [](uint8_t set) {
+            for (int i = 0; i < 500 && gVideo->mGfxSet.load() != set; ++i)
+                std::this_thread::sleep_for(10ms);
+        };
+        EXPECT_TRUE(gApplication->mItemMarbo->IsEnabled());
+        d.move(viewX(320), viewY(170));
+        const std::vector<uint32_t> tvk = settledPanel(d);
+
+        d.chooseMenuItem(3);
+        waitSet(1);
+        byMenu = seen();
+        const std::vector<uint32_t> marbo = settledPanel(d, tvk);
+        panelChanged = marbo != tvk;
+
+        d.move(viewX(320), viewY(170));
+        d.pressKey(SDLK_s, KMOD_LCTRL);
+        waitSet(0);
+        backByCtrlS = seen();
+        panelBack = settledPanel(d, marbo) == tvk;
+
+        d.pressKey(SDLK_m, KMOD_LCTRL);
+        waitSet(1);
+        byCtrlM = seen();
+        panelAgain = settledPanel(d, tvk) == marbo;
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+    });
+    EXPECT_EQ(byMenu.set, 1);
+    EXPECT_FALSE(byMenu.tvkMarked);
+    EXPECT_TRUE(byMenu.marboMarked);
+    EXPECT_TRUE(panelChanged);
+    EXPECT_EQ(backByCtrlS.set, 0);
+    EXPECT_TRUE(backByCtrlS.tvkMarked);
+    EXPECT_FALSE(backByCtrlS.marboMarked);
+    EXPECT_TRUE(panelBack);
+    EXPECT_EQ(byCtrlM.set, 1);
+    EXPECT_TRUE(byCtrlM.marboMarked);
+    EXPECT_TRUE(panelAgain);
 }
 
 // ---- choosing a weapon ----
@@ -293,18 +368,7 @@ TEST(Weapons, KeysFunctionKeysAndPanelCellsChooseTheSameSlot)
             d.abandon();
             return;
         }
-        // The panel once it has stopped changing for a while.
-        auto settled = [&](const std::vector<uint32_t>& unlike) {
-            std::vector<uint32_t> last = d.panelPixels();
-            int same = 0;
-            for (int i = 0; i < 1000 && same < 10; ++i) {
-                std::this_thread::sleep_for(20ms);
-                std::vector<uint32_t> now = d.panelPixels();
-                same = (now == last && now != unlike) ? same + 1 : 0;
-                last = std::move(now);
-            }
-            return last;
-        };
+        auto settled = [&](const std::vector<uint32_t>& unlike) { return settledPanel(d, unlike); };
         d.move(viewX(320), viewY(170));
         d.typeText("1");
         const std::vector<uint32_t> rifle = settled({});

@@ -250,6 +250,47 @@ INSTANTIATE_TEST_SUITE_P(
                        "No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The second graphics set is a bonus: without it, or with a damaged copy,
+// the game starts with the first set as it always did.
+struct SecondSheetCase {
+    const char* name;
+    std::function<void(const fs::path& sheet)> breakIt;
+};
+
+void PrintTo(const SecondSheetCase& c, std::ostream* os) { *os << c.name; }
+
+class SecondSheet : public GameCopy, public ::testing::WithParamInterface<SecondSheetCase> {};
+
+TEST_P(SecondSheet, StartsWithTheFirstSetAlone)
+{
+    GetParam().breakIt(mRoot / "zorpwack_img" / "marbo_zorpwack.gif");
+    const RunResult result = run("CApplication::ReadyToRun\n");
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_TRUE(result.exited) << result.out;
+    EXPECT_EQ(result.status, 0) << result.out;
+    const std::string& out = result.out;
+    const size_t first = out.find("loadSprite \"tvk4_zorpwack.gif\"\n");
+    const size_t second = out.find("loadSprite \"marbo_zorpwack.gif\"\n");
+    const size_t ground = out.find("loadSprite \"marbo_zorpfond.gif\"\n");
+    ASSERT_NE(second, std::string::npos) << out;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, ground);
+    EXPECT_NE(out.find("CApplication::ReadyToRun\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Error during initialization"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, SecondSheet,
+    ::testing::Values(SecondSheetCase{"Missing", [](const fs::path& sheet) { fs::remove(sheet); }},
+                      SecondSheetCase{"Truncated", [](const fs::path& sheet) { truncateFile(sheet, 100); }},
+                      SecondSheetCase{"NotAGif",
+                                      [](const fs::path& sheet) {
+                                          std::FILE* file = std::fopen(sheet.c_str(), "w");
+                                          std::fputs("GIF89a but not really", file);
+                                          std::fclose(file);
+                                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A game that started is ended from outside by SIGTERM as by its Quit menu;
 // its window icon is optional.
 struct QuitCase {

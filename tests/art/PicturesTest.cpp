@@ -97,6 +97,7 @@ protected:
         ASSERT_TRUE(writePictures((sFolder / "second").string()));
         sSheet = decode(sFolder / "first" / "tvk4_zorpwack.gif");
         sGround = decode(sFolder / "first" / "marbo_zorpfond.gif");
+        sNight = decode(sFolder / "first" / "marbo_zorpwack.gif");
     }
     static void TearDownTestSuite() { sTemp.reset(); }
 
@@ -104,12 +105,27 @@ protected:
     static inline fs::path sFolder;
     static inline Picture sSheet;
     static inline Picture sGround;
+    static inline Picture sNight;
 };
+
+// Share of the pixels of sprite a that differ in sprite b moved by (dx, dy).
+double changed(const Picture& sheet, const Rect& a, const Rect& b, int dx = 0, int dy = 0)
+{
+    const uint8_t key = sheet.at(638, 0);
+    int differ = 0;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
+            const int bx = x + dx, by = y + dy;
+            const bool inside = bx >= 0 && by >= 0 && bx < b.w && by < b.h;
+            differ += sheet.at(a.x + x, a.y + y) != (inside ? sheet.at(b.x + bx, b.y + by) : key);
+        }
+    return double(differ) / (a.w * a.h);
+}
 
 TEST_F(PicturesTest, BothFilesAreFullSizeGif89aWithTheScreenMapAsTheirTable)
 {
     const auto& map = platform::ColorMap::screen().colors();
-    for (const char* name : {"tvk4_zorpwack.gif", "marbo_zorpfond.gif"}) {
+    for (const char* name : {"tvk4_zorpwack.gif", "marbo_zorpwack.gif", "marbo_zorpfond.gif"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(readFile(sFolder / "first" / name).substr(0, 6), "GIF89a");
         const Picture p = decode(sFolder / "first" / name);
@@ -127,8 +143,8 @@ TEST_F(PicturesTest, BothFilesAreFullSizeGif89aWithTheScreenMapAsTheirTable)
 
 TEST_F(PicturesTest, GeneratingTwiceGivesTheSameBytes)
 {
-    for (const char* name : {"tvk4_zorpwack.gif", "marbo_zorpfond.gif"})
-        EXPECT_EQ(readFile(sFolder / "first" / name), readFile(sFolder / "second" / name)) << name;
+    for (const char* name : {"tvk4_zorpwack.gif", "marbo_zorpwack.gif", "marbo_zorpfond.gif"})
+        EXPECT_EQ(readBytes(sFolder / "first" / name), readBytes(sFolder / "second" / name)) << name;
 }
 
 TEST_F(PicturesTest, KeyColourIsReservedAndOnlyMarksEmptyPixels)
@@ -144,6 +160,50 @@ TEST_F(PicturesTest, KeyColourIsReservedAndOnlyMarksEmptyPixels)
                 ASSERT_EQ(sSheet.at(x, y), key) << "stray pixel outside the sprites at " << x << "," << y;
             }
         }
+}
+
+TEST_F(PicturesTest, SecondSheetKeepsTheLayoutInItsOwnLook)
+{
+    ASSERT_EQ(sNight.pixels.size(), sSheet.pixels.size());
+    const uint8_t key = sSheet.at(638, 0);
+    EXPECT_EQ(sNight.at(638, 0), key);
+    size_t drawn = 0, recoloured = 0;
+    for (size_t i = 0; i < sSheet.pixels.size(); ++i) {
+        // The same shapes on the same grid: empty exactly where the first is.
+        ASSERT_EQ(sNight.pixels[i] == key, sSheet.pixels[i] == key) << "pixel " << i;
+        if (sSheet.pixels[i] != key) {
+            ++drawn;
+            recoloured += sNight.pixels[i] != sSheet.pixels[i];
+        }
+    }
+    EXPECT_GT(double(recoloured) / double(drawn), 0.6);
+    const Rect& panel = kSprites[kPanel];
+    for (const int boxY : {16, 80})
+        for (int y = boxY; y < boxY + 32; ++y)
+            for (int x = 432; x < 432 + 96; ++x)
+                ASSERT_EQ(sNight.at(panel.x + x, panel.y + y), 6) << x << "," << y;
+}
+
+TEST_F(PicturesTest, PairedFramesDifferByASmallShift)
+{
+    // The game swaps each pair every frame: a small change reads as motion,
+    // a large one as a strobe.
+    struct Pair {
+        int first;
+        const char* what;
+    };
+    for (const Pair& p : {Pair{2, "walking right"}, Pair{4, "walking up"}, Pair{6, "walking left"},
+                          Pair{8, "walking down"}, Pair{10, "electrocuted"}}) {
+        // Different frames, yet one pixel of shift brings them close together.
+        const Rect& a = kSprites[p.first];
+        const Rect& b = kSprites[p.first + 1];
+        double closest = 1;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                closest = std::min(closest, changed(sSheet, a, b, dx, dy));
+        EXPECT_GT(changed(sSheet, a, b), 0.02) << p.what;
+        EXPECT_LT(closest, 0.15) << p.what;
+    }
 }
 
 TEST_F(PicturesTest, SpritePixelsSurviveTheGamesColourConversion)
@@ -237,6 +297,39 @@ TEST_F(PicturesTest, GroundAvoidsTheValuesTheGameRewrites)
         ASSERT_NE(sGround.pixels[i], 63) << "pixel " << i;
         ASSERT_NE(sGround.pixels[i], 255) << "pixel " << i;
     }
+}
+
+TEST_F(PicturesTest, GroundHasNoLandmarkToSpotItsRepeats)
+{
+    // The largest worn patch, counted over the wrapping picture, stays small.
+    const auto isGrass = [&](size_t i) {
+        const auto& c = sGround.table[sGround.pixels[i]];
+        return c.green > c.red;
+    };
+    std::vector<bool> seen(sGround.pixels.size());
+    size_t largest = 0;
+    for (size_t start = 0; start < seen.size(); ++start) {
+        if (seen[start] || isGrass(start))
+            continue;
+        size_t size = 0;
+        std::vector<size_t> todo{start};
+        seen[start] = true;
+        while (!todo.empty()) {
+            const size_t i = todo.back();
+            todo.pop_back();
+            ++size;
+            const int x = int(i % 640), y = int(i / 640);
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const size_t j = size_t((y + dy + 480) % 480) * 640 + size_t((x + dx + 640) % 640);
+                if (!seen[j] && !isGrass(j)) {
+                    seen[j] = true;
+                    todo.push_back(j);
+                }
+            }
+        }
+        largest = std::max(largest, size);
+    }
+    EXPECT_LT(largest, 640u * 480u / 100) << largest;
 }
 
 TEST_F(PicturesTest, GroundTilesWithoutVisibleSeams)

@@ -10,19 +10,6 @@
 
 namespace {
 
-// Samples scaled to -1..1, from either file format.
-std::vector<double> samplesOf(const std::vector<uint8_t>& bytes, bool sixteenBit)
-{
-    std::vector<double> out;
-    if (sixteenBit)
-        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-            out.push_back(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8) / 32768.0);
-    else
-        for (uint8_t b : bytes)
-            out.push_back(static_cast<int8_t>(b) / 128.0);
-    return out;
-}
-
 class SoundFiles : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(writeSounds(folder.path())); }
@@ -43,7 +30,7 @@ TEST_F(SoundFiles, SameInputWritesTheSameBytes)
         EXPECT_EQ(readBytes(folder.path() + "/" + file), readBytes(again.path() + "/" + file)) << file;
 }
 
-TEST_F(SoundFiles, EverySoundIsLoudUnclippedAndStartsAndEndsQuietly)
+TEST_F(SoundFiles, EverySoundLeavesHeadroomAndOneShotsStartAndEndQuietly)
 {
     struct Case {
         std::string file;
@@ -53,7 +40,7 @@ TEST_F(SoundFiles, EverySoundIsLoudUnclippedAndStartsAndEndsQuietly)
     std::vector<Case> cases = {
         {"zorp_in.22m_8", false, 1.0, 2.0},   {"zorp_out.22m_8", false, 2.0, 4.0},
         {"z_gun.22m_8", false, 0.05, 0.6},    {"z_select.22m_8", false, 0.01, 0.2},
-        {"z_roul2.22m_8", false, 0.4, 0.6},   {"z_gun.22m", true, 0.1, 2.0},
+        {"z_roul2.22m_8", false, 3.24, 3.5},   {"z_gun.22m", true, 0.1, 2.0},
         {"z_roul1.22m", true, 0.2, 3.0},
     };
     for (const auto& name : singleNames())
@@ -75,10 +62,14 @@ TEST_F(SoundFiles, EverySoundIsLoudUnclippedAndStartsAndEndsQuietly)
         double peak = 0;
         for (double v : s)
             peak = std::max(peak, std::abs(v));
-        EXPECT_GE(peak, 0.7);
-        EXPECT_LT(peak, 0.99);
-        EXPECT_LT(std::abs(s.front()), 0.02);
-        EXPECT_LT(std::abs(s.back()), 0.02);
+        // The mixer adds voices at full scale: no sound may fill it alone.
+        EXPECT_GE(peak, 0.15);
+        EXPECT_LT(peak, 0.55);
+        if (!c.sixteenBit) {
+            // A loop wraps onto its own beginning instead.
+            EXPECT_LT(std::abs(s.front()), 0.02);
+            EXPECT_LT(std::abs(s.back()), 0.02);
+        }
     }
 }
 

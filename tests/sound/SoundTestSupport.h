@@ -13,6 +13,7 @@
 #include "sound/CSound.h"
 #include "sound/SoundTable.h"
 #include "support/TempFolder.h"
+#include "support/TestSupport.h"
 
 // A CSound whose folder, slots and voices the tests can reach.
 class TestSound : public CSound {
@@ -54,3 +55,16 @@ inline std::vector<std::string> singleNames()
 }
 
 inline const std::vector<std::string> kLoopFiles = {std::begin(kLoopSoundNames), std::end(kLoopSoundNames)};
+
+// Samples of a sound file scaled to -1..1, from either file format.
+inline std::vector<double> samplesOf(const std::vector<uint8_t>& bytes, bool sixteenBit)
+{
+    std::vector<double> out;
+    if (sixteenBit)
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+            out.push_back(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8) / 32768.0);
+    else
+        for (uint8_t b : bytes)
+            out.push_back(static_cast<int8_t>(b) / 128.0);
+    return out;
+}

@@ -27,7 +27,7 @@ TEST(GameWindow, InitLoadsTheRealPicturesAndDrawsThroughTheWindowsFrames)
     const std::string trace = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(ok) << trace;
     EXPECT_EQ(trace,
-              "CVideo::init\nloadSprite \"tvk4_zorpwack.gif\"\nloadSprite \"marbo_zorpfond.gif\"\n"
+              "CVideo::init\nloadSprite \"tvk4_zorpwack.gif\"\nloadSprite \"marbo_zorpwack.gif\"\nloadSprite \"marbo_zorpfond.gif\"\n"
               "CWinEcran::init\nCViewEcran::init\nCViewEcran::init\n");
     auto* window = dynamic_cast<CWinEcran*>(video.screen());
     ASSERT_NE(window, nullptr);

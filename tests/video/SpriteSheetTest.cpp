@@ -119,7 +119,8 @@ TEST_F(SpriteSheetTest, CutsEverySpriteOfTheTableInScreenColours)
     writeBackground();
     std::string out;
     ASSERT_TRUE(load(&out));
-    EXPECT_EQ(out, "loadSprite \"tvk4_zorpwack.gif\"\nloadSprite \"marbo_zorpfond.gif\"\n");
+    EXPECT_EQ(out, "loadSprite \"tvk4_zorpwack.gif\"\nloadSprite \"marbo_zorpwack.gif\"\n"
+                   "loadSprite \"marbo_zorpfond.gif\"\n");
     EXPECT_EQ(video.mKeyColor, kKey);
     ASSERT_EQ(video.mNbSprites, 39u);
     EXPECT_EQ(video.mMaxSprites, 50);
@@ -267,12 +268,13 @@ TEST_F(SpriteSheetTest, EachReadIsTracedAndAMissingOrBrokenFileFailsTheLoad)
         const char* output;
         uint32_t sprites;
     };
-    const char* both = "loadSprite \"tvk4_zorpwack.gif\"\nloadSprite \"marbo_zorpfond.gif\"\n";
+    const char* all = "loadSprite \"tvk4_zorpwack.gif\"\nloadSprite \"marbo_zorpwack.gif\"\n"
+                      "loadSprite \"marbo_zorpfond.gif\"\n";
     const Case cases[] = {
         {"no sheet", false, true, nullptr, "loadSprite \"tvk4_zorpwack.gif\"\n", 0},
         {"sheet not a GIF", false, true, "GIF89a but not really", nullptr, 0},
         {"empty sheet", false, true, "", nullptr, 0},
-        {"no background", true, false, nullptr, both, 37},
+        {"no background", true, false, nullptr, all, 37},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,6 +302,74 @@ TEST_F(SpriteSheetTest, EachReadIsTracedAndAMissingOrBrokenFileFailsTheLoad)
         else
             EXPECT_EQ(out.rfind("loadSprite \"tvk4_zorpwack.gif\"\n", 0), 0u) << out;
         EXPECT_EQ(fresh.mNbSprites, c.sprites);
+    }
+}
+
+TEST_F(SpriteSheetTest, SecondSheetFillsSlotOneInItsOwnColours)
+{
+    writeSheet();
+    writeBackground();
+    // The same layout under other colours: entry p shows screen colour p + 1.
+    std::vector<rgb_color> palette(256);
+    for (int p = 0; p < 256; ++p)
+        palette[p] = ColorMap::screen().colorForIndex(static_cast<uint8_t>(p % 254 + 1));
+    ASSERT_TRUE(writeGif(file("marbo_zorpwack.gif"), 640, 480, palette, sheet));
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(video.hasSecondSet());
+    for (int n = 0; n < 37; ++n) {
+        SCOPED_TRACE(testing::Message() << "sprite " << n);
+        const SbSprite& s = video.sprite(n);
+        const Cell& c = kCells[n];
+        ASSERT_NE(s.mImage[1], nullptr);
+        ASSERT_NE(s.mImage[1], s.mImage[0]);
+        for (int j = 0; j < s.mHeight; ++j)
+            for (int i = 0; i < s.mWidth; ++i) {
+                const uint8_t raw = sheet[size_t(32 * c.y + j) * 640 + 32 * c.x + i];
+                const uint8_t expected = (i == 0 && j < 2) || raw == kKey ? 0 : uint8_t(raw % 254 + 1);
+                ASSERT_EQ(s.mImage[1][j * s.mWidth + i], expected) << i << "," << j;
+            }
+    }
+    EXPECT_EQ(video.sprite(37).mImage[1], nullptr);
+    EXPECT_EQ(video.sprite(38).mImage[1], video.sprite(38).mImage[0]);
+}
+
+TEST_F(SpriteSheetTest, MissingOrDamagedSecondSheetLeavesTheFirstSetAlone)
+{
+    struct Case {
+        const char* name;
+        const char* bytes;  // null: no file; otherwise its bytes
+        int width, height;  // a GIF of this size when bytes is ""
+    };
+    for (const Case& c : {Case{"missing", nullptr, 0, 0}, Case{"not a GIF", "GIF89a but not really", 0, 0},
+                          Case{"too small", "", 640, 479}}) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        TestVideo fresh;
+        ASSERT_TRUE(fresh.openImageFolder(scratch.path()));
+        writeSheet();
+        writeBackground();
+        std::filesystem::copy_file(file("tvk4_zorpwack.gif"), scratch.path() + "/tvk4_zorpwack.gif");
+        std::filesystem::copy_file(file("marbo_zorpfond.gif"), scratch.path() + "/marbo_zorpfond.gif");
+        const std::string second = scratch.path() + "/marbo_zorpwack.gif";
+        if (c.bytes != nullptr && *c.bytes != 0) {
+            FILE* f = fopen(second.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            fputs(c.bytes, f);
+            fclose(f);
+        } else if (c.bytes != nullptr) {
+            ASSERT_TRUE(writeGif(second, c.width, c.height, sheetPalette(),
+                                 std::vector<uint8_t>(size_t(c.width) * c.height, 1)));
+        }
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(fresh.loadSprite("tvk4_zorpwack.gif", "marbo_zorpwack.gif", "marbo_zorpfond.gif"));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("loadSprite \"marbo_zorpwack.gif\"\n"), std::string::npos) << out;
+        EXPECT_FALSE(fresh.hasSecondSet());
+        ASSERT_EQ(fresh.mNbSprites, 39u);
+        for (int n = 0; n < 38; ++n) {
+            EXPECT_NE(fresh.sprite(n).mImage[0], nullptr) << n;
+            EXPECT_EQ(fresh.sprite(n).mImage[1], nullptr) << n;
+        }
     }
 }
 

@@ -113,16 +113,19 @@ void flower(Raster& r, int x, int y, Sequence& seq)
 Raster Ground::draw()
 {
     Raster r(kWidth, kHeight, kGrass[1]);
+    // The playfield shows the picture four times over: no feature may be big
+    // or bright enough for the eye to find it again. Many small worn patches
+    // spread evenly, and the grass changes only at fine scales.
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            const double grass = 0.35 * noise(x, y, 5, 4, 1) + 0.35 * noise(x, y, 20, 15, 2) + 0.3 * noise(x, y, 80, 60, 3);
+            const double grass = 0.1 * noise(x, y, 5, 4, 1) + 0.5 * noise(x, y, 32, 24, 2) + 0.4 * noise(x, y, 96, 72, 3);
             // The earth's outline is bent by a second noise so that it looks worn, not gridded.
-            const double bentX = x + 40 * (noise(x, y, 16, 12, 7) - 0.5), bentY = y + 40 * (noise(x, y, 16, 12, 8) - 0.5);
-            const double soil = 0.85 * noise(bentX, bentY, 8, 6, 4) + 0.15 * noise(x, y, 40, 30, 5);
+            const double bentX = x + 14 * (noise(x, y, 48, 36, 7) - 0.5), bentY = y + 14 * (noise(x, y, 48, 36, 8) - 0.5);
+            const double soil = 0.85 * noise(bentX, bentY, 24, 18, 4) + 0.15 * noise(x, y, 64, 48, 5);
             const double speckle = unit(hash(uint32_t(x), uint32_t(y), 6)) - 0.5;
             // Worn earth where the soil value is high, its edge frayed into the grass.
-            if (soil + 0.1 * speckle > 0.66) {
-                const double level = 1.6 + (soil - 0.66) * 12 + speckle * 1.8;
+            if (soil + 0.1 * speckle > 0.72) {
+                const double level = 1.4 + (soil - 0.72) * 10 + speckle * 1.8;
                 r.set(x, y, kEarth[std::clamp(int(level), 0, 4)]);
             } else {
                 const double level = (grass - 0.5) * 3.0 + 1.6 + speckle * 1.2;

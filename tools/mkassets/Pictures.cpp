@@ -5,6 +5,7 @@
 
 #include "GifWriter.h"
 #include "Ground.h"
+#include "NightSheet.h"
 #include "SpriteArt.h"
 #include "video/SpriteTable.h"
 
@@ -65,6 +66,8 @@ bool writePictures(const std::string& folder)
         std::fprintf(stderr, "mkassets: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
         return false;
     }
-    return GifWriter::write(folder + "/tvk4_zorpwack.gif", drawSheet()) &&
+    const Raster sheet = drawSheet();
+    return GifWriter::write(folder + "/tvk4_zorpwack.gif", sheet) &&
+           GifWriter::write(folder + "/marbo_zorpwack.gif", NightSheet::from(sheet)) &&
            GifWriter::write(folder + "/marbo_zorpfond.gif", Ground::draw());
 }

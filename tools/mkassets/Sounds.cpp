@@ -13,9 +13,6 @@ using namespace synth;
 
 namespace {
 
-// Peak of every file: loud, with a little room left below full scale.
-constexpr float kPeak = 0.9f;
-
 // A signal of `seconds`, each sample from its time in seconds.
 Signal render(double seconds, const std::function<float(double)>& at)
 {
@@ -128,15 +125,15 @@ Signal zap()
     return out;
 }
 
-// A short high blip.
+// A short high blip, shaped so its tail never lingers at the last few
+// steps of 8 bits, where rounding would turn it into a buzz.
 Signal click()
 {
-    Signal out = render(0.05, [](double t) {
-        return static_cast<float>((std::sin(2 * kPi * 1800 * t) + 0.4 * std::sin(2 * kPi * 3600 * t)) *
-                                  std::exp(-t / 0.009));
+    constexpr double kLength = 0.04;
+    return render(kLength, [](double t) {
+        const double env = std::pow(std::sin(kPi * t / kLength), 2) * std::exp(-t / 0.012);
+        return static_cast<float>((std::sin(2 * kPi * 1800 * t) + 0.4 * std::sin(2 * kPi * 3600 * t)) * env);
     });
-    fade(out, 0.001, 0.01);
-    return out;
 }
 
 // Rumbling noise that darkens as it dies, over a falling sub-bass.
@@ -182,47 +179,84 @@ struct Vowel {
     double f1, f2, f3;
 };
 
-Signal voice(Vowel from, Vowel to, double pitchFrom, double pitchTo, double seconds, uint32_t seed,
-             double breath = 0.05)
+constexpr Vowel kA{730, 1090, 2440}, kO{570, 840, 2410}, kE{530, 1840, 2480}, kU{640, 1190, 2390},
+    kAe{660, 1720, 2410}, kOo{300, 870, 2240}, kI{270, 2290, 3010}, kAw{590, 880, 2540};
+
+// How a voice moves through its length x (0 to 1).
+struct VoiceShape {
+    Vowel from, to;
+    double seconds;
+    std::function<double(double)> pitch;  // Hz
+    double breath;                        // noise in the source
+    double tremolo;                       // Hz of a gurgling amplitude wobble, 0 for none
+    double rough;                         // depth of a growl's pitch flutter
+};
+
+Signal voice(const VoiceShape& c, uint32_t seed)
 {
     Noise noise(seed);
     Resonator r1, r2, r3;
     double phase = 0;
-    return render(seconds, [&](double t) {
-        const double x = t / seconds;
-        const double f0 = (pitchFrom + (pitchTo - pitchFrom) * x) *
-                          (1 + 0.02 * std::sin(2 * kPi * 6.5 * t) + 0.004 * noise.next());
+    return render(c.seconds, [&](double t) {
+        const double x = t / c.seconds;
+        const double flutter = 1 + c.rough * std::sin(2 * kPi * 31 * t) + 0.004 * noise.next();
+        const double f0 = c.pitch(x) * (1 + 0.02 * std::sin(2 * kPi * 6.5 * t)) * flutter;
         phase += f0 / kRate;
-        const float source = harmonics(phase, f0, 1.0) + static_cast<float>(breath * noise.next());
+        const float source = harmonics(phase, f0, 1.0) + static_cast<float>(c.breath * noise.next());
         const auto mix = [x](double a, double b) { return a + (b - a) * x; };
-        const float formants = r1.step(source, mix(from.f1, to.f1), 90) +
-                               0.7f * r2.step(source, mix(from.f2, to.f2), 110) +
-                               0.4f * r3.step(source, mix(from.f3, to.f3), 160);
-        // Swells quickly, then sags as the breath runs out.
-        const double env = std::min(1.0, t / 0.03) * (1 - 0.6 * x * x);
+        const float formants = r1.step(source, mix(c.from.f1, c.to.f1), 90) +
+                               0.7f * r2.step(source, mix(c.from.f2, c.to.f2), 110) +
+                               0.4f * r3.step(source, mix(c.from.f3, c.to.f3), 160);
+        const double wobble = c.tremolo > 0 ? 0.55 + 0.45 * std::sin(2 * kPi * c.tremolo * t) : 1.0;
+        const double env = std::min(1.0, t / 0.02) * (1 - 0.6 * x * x) * wobble;
         return static_cast<float>(env) * formants;
     });
 }
 
-constexpr Vowel kA{730, 1090, 2440}, kO{570, 840, 2410}, kE{530, 1840, 2480}, kU{640, 1190, 2390},
-    kAe{660, 1720, 2410}, kOo{300, 870, 2240}, kI{270, 2290, 3010}, kAw{590, 880, 2540};
+// A straight glide of pitch.
+std::function<double(double)> slide(double from, double to)
+{
+    return [=](double x) { return from + (to - from) * x; };
+}
 
-// Death cries: ten vowels at different pitches and lengths.
+// Death cries, each a character of its own: pitch, vowel, length, colour.
+Signal cryVoice(int k)
+{
+    const uint32_t seed = 0xA400u + static_cast<uint32_t>(k);
+    switch (k) {
+    case 0:  // a plain falling "aaah"
+        return voice({kA, kAw, 0.45, slide(430, 250), 0.05, 0, 0}, seed);
+    case 1:  // a long low wail, "oooooh"
+        return voice({kO, kOo, 0.75, [](double x) { return 260 - 90 * x + 25 * std::sin(9 * x); }, 0.04, 0, 0},
+                         seed);
+    case 2:  // a tiny squeak, "eek!", rising
+        return voice({kI, kI, 0.17, slide(1050, 1400), 0.03, 0, 0}, seed);
+    case 3:  // a deep growl, "urrgh"
+        return voice({kU, kAw, 0.55, slide(150, 110), 0.10, 0, 0.12}, seed);
+    case 4: {  // two yelps, "yip-yap"
+        Signal out = voice({kE, kAe, 0.11, slide(760, 640), 0.05, 0, 0}, seed);
+        mixAt(out, voice({kAe, kA, 0.16, slide(700, 520), 0.05, 0, 0}, seed + 16), 0.15);
+        return out;
+    }
+    case 5:  // a gurgle sinking away, "blblbl"
+        return voice({kAe, kE, 0.6, slide(360, 160), 0.06, 17, 0}, seed);
+    case 6:  // a breathy scream
+        return voice({kAe, kA, 0.5, slide(920, 760), 0.6, 0, 0.02}, seed);
+    case 7:  // a short winded "oof"
+        return voice({kU, kOo, 0.15, slide(230, 160), 0.15, 0, 0}, seed);
+    case 8:  // a long fall, "wheee-ooo"
+        return voice({kI, kOo, 0.65, [](double x) { return 1050 * std::pow(0.24, x); }, 0.04, 0, 0}, seed);
+    default:  // an outraged "ow!", up then down
+        return voice({kA, kU, 0.35, [](double x) { return 480 + 380 * std::sin(kPi * std::min(1.0, 1.3 * x)); }, 0.05,
+                          0, 0},
+                         seed);
+    }
+}
+
 Signal cry(int k)
 {
-    struct Recipe {
-        Vowel from, to;
-        double pitchFrom, pitchTo, seconds;
-    };
-    static const Recipe recipes[10] = {
-        {kA, kA, 420, 260, 0.45},  {kO, kOo, 520, 300, 0.50}, {kE, kA, 600, 380, 0.35},
-        {kU, kU, 350, 220, 0.60},  {kAe, kA, 700, 420, 0.30}, {kOo, kO, 480, 250, 0.55},
-        {kI, kE, 800, 500, 0.28},  {kAw, kU, 300, 180, 0.70}, {kA, kAe, 900, 450, 0.40},
-        {kO, kI, 450, 280, 0.65},
-    };
-    const Recipe& r = recipes[k];
-    Signal out = voice(r.from, r.to, r.pitchFrom, r.pitchTo, r.seconds, 0xA400u + k);
-    fade(out, 0.01, 0.06);
+    Signal out = cryVoice(k);
+    fade(out, 0.008, 0.05);
     return out;
 }
 
@@ -250,7 +284,7 @@ Signal fun(int k)
         break;
     case 1:  // "hihihihihi", running down
         for (int i = 0; i < 6; ++i) {
-            Signal hi = voice(kI, kI, 620 - 30 * i, 560 - 30 * i, 0.08, 0xF100u + i, 0.3);
+            Signal hi = voice({kI, kI, 0.08, slide(620 - 30 * i, 560 - 30 * i), 0.3, 0, 0}, 0xF100u + i);
             fade(hi, 0.008, 0.02);
             mixAt(out, hi, 0.11 * i);
         }
@@ -278,11 +312,11 @@ Signal fun(int k)
     }
     default:  // bubbles, then a happy "hee"
         for (int i = 0; i < 5; ++i) {
-            Signal blub = voice(kOo, kU, 900 - 80 * i, 300, 0.06, 0xB1B0u + i, 0.1);
+            Signal blub = voice({kOo, kU, 0.06, slide(900 - 80 * i, 300), 0.1, 0, 0}, 0xB1B0u + i);
             fade(blub, 0.005, 0.015);
             mixAt(out, blub, 0.085 * i);
         }
-        Signal hee = voice(kE, kI, 500, 900, 0.25, 0x4EEu, 0.15);
+        Signal hee = voice({kE, kI, 0.25, slide(500, 900), 0.15, 0, 0}, 0x4EEu);
         fade(hee, 0.01, 0.05);
         mixAt(out, hee, 0.46);
         break;
@@ -290,45 +324,74 @@ Signal fun(int k)
     return out;
 }
 
-// The roller: dark rumble with the clack of its seams, `clacks` a second.
-Signal rumble(double seconds, double clacks, uint32_t seed)
+// The roller: dark rumble with the clack of its seams, `clacks` a second,
+// rendered `extra` seconds past `seconds` so a loop can be closed over it.
+Signal rumble(double seconds, double clacks, uint32_t seed, double extra = 0)
 {
     Noise noise(seed);
     LowPass lp1, lp2;
     double phase = 0;
-    Signal out = render(seconds, [&](double t) {
+    return render(seconds + extra, [&](double t) {
         const float low = lp2.step(lp1.step(noise.next(), 220), 220);
-        const double beat = std::fmod(t * clacks, 1.0);
+        // Half a period late, so a loop's seam falls between two clacks.
+        const double beat = std::fmod(t * clacks + 0.5, 1.0);
         const double clack = std::exp(-beat / 0.03) * noise.next() * 0.35;
         phase += 52 / kRate;
         return static_cast<float>(6 * low + clack + 0.35 * std::sin(2 * kPi * phase));
     });
-    fade(out, 0.02, 0.02);
+}
+
+// The roller as the engine plays it: started again in the first frame after
+// it has ended, which leaves up to a frame and a buffer of silence. So it
+// lasts one whole crossing of the view (73 to 81 frames, at most 3.24 s):
+// a crossing without scrolling never restarts it. It is a whole number of
+// the mixer's 512-sample steps, so it ends on a buffer's edge, and it fades
+// at both ends, so a restart is a breath in the rumble, never a click.
+Signal rollerOnce()
+{
+    Signal out = rumble(140 * 512 / kRate, 8, 0x7011u);
+    fade(out, 0.03, 0.12);
     return out;
 }
 
-// Automatic fire: four quick shots.
+// The looping roller: whole clack periods and whole cycles of its hum.
+Signal rollerLoop()
+{
+    return closeLoop(rumble(1.0, 8, 0x7012u, 0.1), samplesFor(1.0));
+}
+
+// Automatic fire: four quick shots, the seam falling between two of them.
 Signal gunLoop()
 {
     Noise noise(0x6E7u);
     Signal out;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         Signal s = shot(noise, 0.11, 0.02);
         fade(s, 0.002, 0.02);
-        mixAt(out, s, 0.12 * i);
+        mixAt(out, s, 0.06 + 0.12 * i);
     }
-    return out;
+    return closeLoop(out, samplesFor(0.48));
 }
 
-bool write8(const std::string& folder, const char* name, Signal signal)
+// Peak levels in dBFS. The mixer adds voices at full scale and clamps, so
+// the headroom comes from here: a rifle kill into a crowd sounds the gun
+// and eight cries at once.
+constexpr double kJingle = -6, kGun = -7, kZap = -9, kClick = -14, kBlast = -6, kIdle = -11, kCry = -11,
+                 kRoller = -13, kLoop = -13;
+
+float peakOf(double dbfs) { return static_cast<float>(std::pow(10.0, dbfs / 20)); }
+
+bool write8(const std::string& folder, const std::string& name, Signal signal, double dbfs)
 {
-    normalize(signal, kPeak);
+    bandLimit(signal);
+    normalize(signal, peakOf(dbfs));
     return writeSigned8(folder + "/" + name + "_8", signal);
 }
 
 bool write16(const std::string& folder, const char* name, Signal signal)
 {
-    normalize(signal, kPeak);
+    bandLimit(signal, true);
+    normalize(signal, peakOf(kLoop));
     return writeSigned16LE(folder + "/" + name, signal);
 }
 
@@ -339,14 +402,16 @@ bool writeSounds(const std::string& folder)
     if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
         return false;
     const auto* names = kSingleSoundNames;
-    bool ok = write8(folder, names[kSoundIn], startJingle()) && write8(folder, names[kSoundOut], endJingle()) &&
-              write8(folder, names[kSoundGun], gunShot()) && write8(folder, names[kSoundElec], zap()) &&
-              write8(folder, names[kSoundSelect], click()) && write8(folder, names[kSoundExplosion], explosion()) &&
-              write8(folder, names[kSoundMine], mine());
+    bool ok = write8(folder, names[kSoundIn], startJingle(), kJingle) &&
+              write8(folder, names[kSoundOut], endJingle(), kJingle) &&
+              write8(folder, names[kSoundGun], gunShot(), kGun) && write8(folder, names[kSoundElec], zap(), kZap) &&
+              write8(folder, names[kSoundSelect], click(), kClick) &&
+              write8(folder, names[kSoundExplosion], explosion(), kBlast) &&
+              write8(folder, names[kSoundMine], mine(), kBlast);
     for (uint32_t k = 0; ok && k < kNbFunSounds; ++k)
-        ok = write8(folder, names[kSoundFun + k], fun(int(k)));
+        ok = write8(folder, names[kSoundFun + k], fun(int(k)), kIdle);
     for (uint32_t k = 0; ok && k < kNbAhSounds; ++k)
-        ok = write8(folder, names[kSoundAh + k], cry(int(k)));
-    return ok && write8(folder, names[kSoundRoller], rumble(0.5, 8, 0x7011u)) &&
-           write16(folder, kLoopSoundNames[0], gunLoop()) && write16(folder, kLoopSoundNames[1], rumble(1.0, 8, 0x7012u));
+        ok = write8(folder, names[kSoundAh + k], cry(int(k)), kCry);
+    return ok && write8(folder, names[kSoundRoller], rollerOnce(), kRoller) &&
+           write16(folder, kLoopSoundNames[0], gunLoop()) && write16(folder, kLoopSoundNames[1], rollerLoop());
 }

@@ -392,25 +392,28 @@ Raster SpriteArt::zorp(Heading heading, int step, int scale)
     Raster r(32 * scale, 32 * scale, kEmpty);
     const Raster::Point f = headingVector(heading);
     Local l(r, 16 * scale, 16 * scale, f.x, f.y, scale);
-    const double swing = step == 0 ? 2.2 : -2.2;
+    // The game swaps the two steps every frame, 12.5 times a second: they
+    // differ by a small shuffle of the feet and a one-pixel sway of the
+    // body, which reads as a scurry; a big stride would read as a twitch.
+    const double shuffle = step == 0 ? 1.0 : -1.0;
+    const double sway = step == 0 ? -0.5 : 0.5;
     // Feet: diagonal pairs step together.
     for (int side : {-1, 1})
         for (int end : {-1, 1}) {
-            const double u = end * 4.6 + swing * side * end - 1;
+            const double u = end * 4.6 + shuffle * side * end - 1;
             l.ellipse(u, side * 9.6, 3.2, 2.4, kFootShade);
             l.ellipse(u + 0.6, side * 9.2, 2.2, 1.5, kFoot);
         }
-    // Antennae sway opposite to the feet.
     for (int side : {-1, 1}) {
-        const double tip = side * 5.6 + (step == 0 ? -1.0 : 1.0);
-        l.line(5, side * 2.6, 11.8, tip, 1.5, kBodyDark);
+        const double tip = side * 5.6 + sway;
+        l.line(5, side * 2.6 + sway, 11.8, tip, 1.5, kBodyDark);
         l.ellipse(12.2, tip, 1.9, 1.9, kYellow);
     }
-    const Raster::Point c = l.at(-1.5, 0);
+    const Raster::Point c = l.at(-1.5, sway);
     body(r, c.x, c.y, 9.8, kBodyShade, kBody, kBodyLight, kBodyShine, scale);
     for (int side : {-1, 1}) {
-        l.ellipse(4.6, side * 3.6, 2.8, 2.8, kWhite);
-        l.ellipse(5.8, side * 3.6, 1.4, 1.4, kInk);
+        l.ellipse(4.6, side * 3.6 + sway, 2.8, 2.8, kWhite);
+        l.ellipse(5.8, side * 3.6 + sway, 1.4, 1.4, kInk);
     }
     r.outline(kEmpty, kInk, scale);
     return r;
@@ -420,28 +423,32 @@ Raster SpriteArt::zapped(int flash)
 {
     Raster r(32, 32, kEmpty);
     Local l(r, 16, 16, 0, 1);
-    const uint8_t skin = flash == 0 ? kPaleYellow : kBodyDark;
-    const uint8_t bone = flash == 0 ? grey(4) : kCream;
-    const uint8_t limb = flash == 0 ? kYellow : kBodyShade;
-    // Stiff legs and antennae, the body lit through to its bones.
+    // The same lit-through body in both frames: only the sparks and the
+    // glow of the bones flicker, so the pair crackles rather than strobes.
+    const uint8_t bone = flash == 0 ? kCream : kWhite;
     for (int side : {-1, 1})
         for (int end : {-1, 1})
-            l.line(end * 5.5, side * 7, end * 8.5, side * 11.5, 2.2, limb);
+            l.line(end * 5.5, side * 7, end * 8.5, side * 11.5, 2.2, kYellow);
     for (int side : {-1, 1}) {
-        l.line(6, side * 2.8, 11.8, side * 6, 1.4, limb);
-        l.ellipse(11.9, side * 6.1, 1.5, 1.5, flash == 0 ? kWhite : kYellow);
+        l.line(6, side * 2.8, 11.8, side * 6, 1.4, kYellow);
+        l.ellipse(11.9, side * 6.1, 1.5, 1.5, flash == 0 ? kWhite : kSpark);
     }
-    r.fillCircle(16, 15.2, 10.5, skin);
-    l.line(-8, 0, 4, 0, 1.4, bone);
+    r.fillCircle(16, 15.2, 10.5, kPaleYellow);
+    l.line(-8, 0, 4, 0, 1.4, grey(4));
     for (int k = 0; k < 3; ++k)
         for (int side : {-1, 1})
-            l.line(-5.5 + k * 3.2, side * 1, -6 + k * 3.2, side * (5.5 - k * 0.3), 1.1, bone);
+            l.line(-5.5 + k * 3.2, side * 1, -6 + k * 3.2, side * (5.5 - k * 0.3), 1.1, grey(4));
     for (int side : {-1, 1})
-        l.ellipse(5.6, side * 3.7, 2.5, 2.5, bone);
+        l.ellipse(5.6, side * 3.7, 2.5, 2.5, grey(4));
     r.outline(kEmpty, kInk);
-    const uint8_t sparkColor = flash == 0 ? kSpark : kYellow;
+    const uint8_t sparkColor = flash == 0 ? kSpark : kSparkBlue;
     for (int k = 0; k < 5; ++k)
         spark(r, 16, 15.2, k * 2 * M_PI / 5 + flash * 0.6 + 0.3, 11.5, 13.2, sparkColor);
+    // A few glints on the skin, in different places each frame.
+    for (int k = 0; k < 3; ++k) {
+        const double a = k * 2.1 + flash * 1.0;
+        r.set(int(16 + 8.5 * std::cos(a)), int(15.2 + 8.5 * std::sin(a)), bone);
+    }
     return r;
 }
 

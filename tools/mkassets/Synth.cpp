@@ -88,6 +88,48 @@ void normalize(Signal& signal, float peak)
             s *= peak / most;
 }
 
+void bandLimit(Signal& signal, bool looping)
+{
+    // A Blackman-windowed sinc: flat to 9 kHz, more than 70 dB down from
+    // 10 kHz on.
+    constexpr int kHalf = 127;
+    constexpr double kCutoff = 9500.0 / kRate;
+    std::vector<double> taps(2 * kHalf + 1);
+    double sum = 0;
+    for (int i = -kHalf; i <= kHalf; ++i) {
+        const double sinc = i == 0 ? 2 * kCutoff : std::sin(2 * kPi * kCutoff * i) / (kPi * i);
+        const double w = 0.42 + 0.5 * std::cos(kPi * i / kHalf) + 0.08 * std::cos(2 * kPi * i / kHalf);
+        taps[i + kHalf] = sinc * w;
+        sum += taps[i + kHalf];
+    }
+    const auto n = static_cast<long>(signal.size());
+    const Signal in = signal;
+    for (long t = 0; t < n; ++t) {
+        double y = 0;
+        for (int i = -kHalf; i <= kHalf; ++i) {
+            long k = t - i;
+            if (looping)
+                k = ((k % n) + n) % n;
+            else if (k < 0 || k >= n)
+                continue;
+            y += taps[i + kHalf] * in[k];
+        }
+        signal[t] = static_cast<float>(y / sum);
+    }
+}
+
+Signal closeLoop(const Signal& rendered, size_t period)
+{
+    Signal out(rendered.begin(), rendered.begin() + static_cast<long>(period));
+    const size_t overlap = rendered.size() - period;
+    for (size_t i = 0; i < overlap; ++i) {
+        // Linear, so whatever repeats exactly (a beat, a hum) keeps its level.
+        const double t = (i + 0.5) / overlap;
+        out[i] = static_cast<float>(out[i] * t + rendered[period + i] * (1 - t));
+    }
+    return out;
+}
+
 namespace {
 
 bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)

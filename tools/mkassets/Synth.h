@@ -51,6 +51,13 @@ void fade(Signal& signal, double inSeconds, double outSeconds);
 void saturate(Signal& signal, float drive);
 // Scales to the given peak.
 void normalize(Signal& signal, float peak);
+// Removes everything above about 9.5 kHz: the mixer plays each sample
+// twice, which mirrors content near 11 kHz into an audible fizz. A looping
+// signal is filtered round its seam, so it still wraps without a step.
+void bandLimit(Signal& signal, bool looping = false);
+// A loop of `period` samples from a longer rendering: what runs past the
+// period fades in over the start, so the end flows on into the beginning.
+Signal closeLoop(const Signal& rendered, size_t period);
 
 bool writeSigned8(const std::string& path, const Signal& signal);
 bool writeSigned16LE(const std::string& path, const Signal& signal);
