@@ -300,7 +300,7 @@ TEST(GraphicsSets, MenuAndCtrlMSwitchThePanelAndEverySpriteAtOnce)
         d.move(viewX(320), viewY(170));
         const std::vector<uint32_t> tvk = settledPanel(d);
 
-        d.chooseMenuItem(3);
+        d.chooseMenuItem("Grafx by Marbo");
         waitSet(1);
         byMenu = seen();
         const std::vector<uint32_t> marbo = settledPanel(d, tvk);

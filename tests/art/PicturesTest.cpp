@@ -177,7 +177,7 @@ TEST_F(PicturesTest, SecondSheetKeepsTheLayoutInItsOwnLook)
         }
     }
     EXPECT_GT(double(recoloured) / double(drawn), 0.6);
-    const Rect& panel = kSprites[kPanel];
+    const Rect& panel = kSprites[kSpritePanel];
     for (const int boxY : {16, 80})
         for (int y = boxY; y < boxY + 32; ++y)
             for (int x = 432; x < 432 + 96; ++x)

@@ -319,7 +319,7 @@ TEST_F(SpriteSheetTest, SecondSheetFillsSlotOneInItsOwnColours)
     for (int n = 0; n < 37; ++n) {
         SCOPED_TRACE(testing::Message() << "sprite " << n);
         const SbSprite& s = video.sprite(n);
-        const Cell& c = kCells[n];
+        const SpriteCell& c = kSheetCells[n];
         ASSERT_NE(s.mImage[1], nullptr);
         ASSERT_NE(s.mImage[1], s.mImage[0]);
         for (int j = 0; j < s.mHeight; ++j)
@@ -343,7 +343,7 @@ TEST_F(SpriteSheetTest, MissingOrDamagedSecondSheetLeavesTheFirstSetAlone)
     for (const Case& c : {Case{"missing", nullptr, 0, 0}, Case{"not a GIF", "GIF89a but not really", 0, 0},
                           Case{"too small", "", 640, 479}}) {
         SCOPED_TRACE(c.name);
-        ScratchFolder scratch;
+        TempFolder scratch;
         TestVideo fresh;
         ASSERT_TRUE(fresh.openImageFolder(scratch.path()));
         writeSheet();
