@@ -82,7 +82,7 @@ bool GameIcon::decode(const std::vector<uint8_t>& bytes, std::string& why)
     int32_t count = 0;
     unsigned char palette[768] = {};
     const bool ok = CGifReader().decoder(bytes.data(), int32_t(bytes.size()), decoded, count, palette);
-    std::unique_ptr<unsigned char[]> indices(decoded);
+    std::unique_ptr<unsigned char[], CGifReader::FreePixels> indices(decoded);
     if (!ok) {
         why = "not a GIF picture the game can read";
         return false;
