@@ -9,14 +9,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
 
 extern char** environ;
 
@@ -27,17 +26,6 @@ struct Outcome {
     std::string out;
     std::string err;
 };
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Runs the game with `args`, headless; killed if it outlives `limit`.
 Outcome runGame(std::vector<std::string> args, std::chrono::seconds limit = std::chrono::seconds(240))
@@ -74,7 +62,7 @@ Outcome runGame(std::vector<std::string> args, std::chrono::seconds limit = std:
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = readFile(out);
     // SDL's complaint about a missing runtime folder is not the game's.
-    run.err = std::regex_replace(readFile(err), std::regex("error: XDG_RUNTIME_DIR[^\n]*\n"), "");
+    run.err = replaceAll(readFile(err), "error: XDG_RUNTIME_DIR[^\n]*\n", "");
     std::remove(out.c_str());
     std::remove(err.c_str());
     return run;
@@ -83,10 +71,7 @@ Outcome runGame(std::vector<std::string> args, std::chrono::seconds limit = std:
 // The summary line of a run, without the frames per second of a timedemo.
 std::string summaryOf(const std::string& err)
 {
-    std::smatch match;
-    if (!std::regex_search(err, match, std::regex("demo: [^\n]*")))
-        return "";
-    return std::regex_replace(match.str(), std::regex(", [0-9]+ fps"), "");
+    return replaceAll(firstMatch(err, "demo: [^\n]*"), ", [0-9]+ fps", "");
 }
 
 std::string golden(const std::string& name, const char* extension)
@@ -106,12 +91,12 @@ TEST_P(GoldenDemo, PlaysToItsRecordedSummary)
     const Outcome run = runGame({"--timedemo", golden(name, ".zwdemo")}, std::chrono::minutes(10));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(summaryOf(run.err), expected);
-    EXPECT_TRUE(std::regex_search(run.err, std::regex("demo: [^\n]*, [0-9]+ fps\n"))) << run.err;
+    EXPECT_TRUE(containsMatch(run.err, "demo: [^\n]*, [0-9]+ fps\n")) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Demos, GoldenDemo, testing::Values("whole-game", "half-game"),
                          [](const testing::TestParamInfo<const char*>& info) {
-                             return std::regex_replace(info.param, std::regex("-"), "_");
+                             return replaceAll(info.param, "-", "_");
                          });
 
 // What a refused demo prints: one line on standard error, and no game.
@@ -158,8 +143,8 @@ TEST(DemoRun, ACutDemoPlaysItsWholeFrames)
         writeFile(path, half.substr(0, half.size() - cut));
         const Outcome run = runGame({"--timedemo", path});
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_TRUE(std::regex_search(run.err, std::regex("^demo: [0-9]+ frames, [0-9]+ zorps left, [0-9]+ shots, "
-                                                          "playfield [0-9a-f]{16}, [0-9]+ fps \\(cut short\\)\n$")))
+        EXPECT_TRUE(containsMatch(run.err, "^demo: [0-9]+ frames, [0-9]+ zorps left, [0-9]+ shots, "
+                                           "playfield [0-9a-f]{16}, [0-9]+ fps \\(cut short\\)\n$"))
             << run.err;
     }
 }
@@ -172,13 +157,14 @@ TEST(DemoRun, AnImpossibleFrameStopsThePlayback)
     writeFile(path, half.substr(0, 16) + std::string("\x00\x00\x48\x00\x09\x00", 6) + half.substr(16));
     const Outcome run = runGame({"--timedemo", path});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "zorpwack: cannot play the demo: " + path + ": frame 3 holds impossible values: no such weapon slot\n");
+    EXPECT_EQ(run.err,
+              "zorpwack: cannot play the demo: " + path + ": frame 3 holds impossible values: no such weapon slot\n");
 }
 
 TEST(DemoRun, OptionsTheGameDoesNotKnowShowTheUsage)
 {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--bogus"}, {"--play"}, {"--record", "a", "--play", "b"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--bogus"}, {"--play"}, {"--record", "a", "--play", "b"}}) {
         const Outcome run = runGame(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("Usage: "), std::string::npos) << run.err;

@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -20,6 +19,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
 
 extern char** environ;
 
@@ -35,19 +36,6 @@ std::string endText(long shots)
 {
     return "ALERT Zorpwack End\nAll zorps have been exterminated !\n\nGreat !\nBeside that, it tooks you only " +
            std::to_string(shots) + " shoots\nto kick these damned 200 zorps.\n\nHey, Joe, you're a true geek !\n";
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 struct Record {

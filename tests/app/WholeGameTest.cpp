@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,14 +25,14 @@ namespace {
 
 #ifdef ZW_E2E_WITH_ADDON
 // The hall of fame's alert, through the function the game exports for it.
-const std::regex kResult("Zorpwack End\nAll zorps have been exterminated !\n\nGreat !\n"
-                         "Beside that, it tooks you only (\\d+) shoots\nto kick these damned (\\d+) zorps.\n\n"
-                         "Hey, Joe, you're a true geek !\n\nHall of fame\n");
+const char* const kResult = "Zorpwack End\nAll zorps have been exterminated !\n\nGreat !\n"
+                            "Beside that, it tooks you only (\\d+) shoots\nto kick these damned (\\d+) zorps.\n\n"
+                            "Hey, Joe, you're a true geek !\n\nHall of fame\n";
 #else
 // The game's own end alert.
-const std::regex kResult("Zorpwack End\nAll zorps have been exterminated !\n\nGreat !\n"
-                         "Beside that, it tooks you only (\\d+) shoots\nto kick these damned (\\d+) zorps.\n\n"
-                         "Hey, Joe, you're a true geek !\n");
+const char* const kResult = "Zorpwack End\nAll zorps have been exterminated !\n\nGreat !\n"
+                            "Beside that, it tooks you only (\\d+) shoots\nto kick these damned (\\d+) zorps.\n\n"
+                            "Hey, Joe, you're a true geek !\n";
 #endif
 
 // The full background, read under the window's lock, which orders it
@@ -60,7 +59,7 @@ int playToTheEnd(GameDriver& d, size_t game)
     // Edges of the view that scroll it, and places to fire at, well inside
     // the view so that firing there does not scroll it.
     const int corners[4][2] = {{4, 4}, {636, 4}, {636, 348}, {4, 348}};
-    const int targets[][2] = {{70, 70},  {250, 70},  {430, 70},  {570, 70},  {70, 180}, {250, 180},
+    const int targets[][2] = {{70, 70},   {250, 70},  {430, 70}, {570, 70},  {70, 180},  {250, 180},
                               {430, 180}, {570, 180}, {70, 285}, {250, 285}, {430, 285}, {570, 285}};
     const auto deadline = std::chrono::steady_clock::now() + 90s;
     auto hasEnded = [&] { return countOf(d.err(), "Zorpwack End\n") >= game; };
@@ -145,9 +144,9 @@ TEST(WholeGame, EndsWithTheResultHandedOverThenANewGameToo)
 
     // Both games' results handed over, in order.
     std::vector<int> shots;
-    for (auto it = std::sregex_iterator(game.err.begin(), game.err.end(), kResult); it != std::sregex_iterator(); ++it) {
-        EXPECT_EQ((*it)[2].str(), "200");
-        shots.push_back(std::stoi((*it)[1].str()));
+    for (const std::vector<std::string>& result : allMatches(game.err, kResult)) {
+        EXPECT_EQ(result[2], "200");
+        shots.push_back(std::stoi(result[1]));
     }
     ASSERT_EQ(shots.size(), 2u) << game.err;
     for (int i = 0; i < 2; ++i) {
@@ -172,9 +171,11 @@ TEST(WholeGame, EndsWithTheResultHandedOverThenANewGameToo)
 #endif
     // After the end the game quits as usual, its engine thread long gone.
     std::string missing;
-    EXPECT_TRUE(inOrder(game.out, quitPass() + quitPass() + std::vector<std::string>{"CWinEcran::~CWinEcran -- destructor\n"},
+    EXPECT_TRUE(inOrder(game.out,
+                        quitPass() + quitPass() + std::vector<std::string>{"CWinEcran::~CWinEcran -- destructor\n"},
                         &missing))
-        << "missing " << missing << " in\n" << game.out;
+        << "missing " << missing << " in\n"
+        << game.out;
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 
 #include <cstdio>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "EngineFixture.h"
 #include "engine/CDemoReader.h"
-#include "engine/Globals.h"
 #include "engine/CDemoWriter.h"
+#include "engine/Globals.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -53,10 +53,7 @@ protected:
             moteur.mLastActivity = platform::system_time() - 60000000;  // the idle timer runs out
     }
 
-    static std::string withoutFps(const std::string& line)
-    {
-        return std::regex_replace(line, std::regex(", [0-9]+ fps"), "");
-    }
+    static std::string withoutFps(const std::string& line) { return replaceAll(line, ", [0-9]+ fps", ""); }
 
     const std::string path = testing::TempDir() + "zorpwack-playback-test.zwdemo";
 };
