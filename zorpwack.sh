@@ -14,7 +14,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 jobs=$(nproc)
 
 packages=(
-  build-essential cmake pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
   libgif-dev libstb-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -39,9 +39,11 @@ install_missing() {
 # configure DIR [cmake options...]; ZW_WERROR=ON in the environment makes
 # warnings errors (CI sets it).
 configure() {
-  local dir=$here/$1
+  local dir=$here/$1 generator=()
   shift
-  cmake -S "$here" -B "$dir" -DZW_WERROR="${ZW_WERROR:-OFF}" "$@" >/dev/null
+  # Ninja by default; a folder configured before with another generator keeps it.
+  [ -f "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
+  cmake -S "$here" -B "$dir" "${generator[@]}" -DZW_WERROR="${ZW_WERROR:-OFF}" "$@" >/dev/null
 }
 
 # build DIR [cmake options...]: everything
@@ -56,8 +58,10 @@ build_tests() {
   cmake --build "$here/$1" -j"$jobs" --target all_tests
 }
 
+# Most of the long tests wait on a game that runs in real time: twice as many
+# tests as cores keeps the machine busy.
 run_tests() {
-  ctest --test-dir "$here/$1" --output-on-failure -j"$jobs" --timeout 300
+  ctest --test-dir "$here/$1" --output-on-failure -j$((jobs * 2)) --timeout 300
 }
 
 case "${1:-}" in

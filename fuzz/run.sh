@@ -12,7 +12,10 @@ build="$repo/build-fuzz"
 gifSeconds=$((seconds * 2 / 3))
 demoSeconds=$((seconds - gifSeconds))
 
-CC=clang-14 CXX=clang++-14 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+generator=
+[ -f "$build/CMakeCache.txt" ] || generator="-G Ninja"
+# shellcheck disable=SC2086 # an empty generator is no argument
+CC=clang-14 CXX=clang++-14 cmake -S "$repo" -B "$build" $generator -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZW_BUILD_FUZZ=ON -DZW_BUILD_TESTS=OFF -DZW_BUILD_BENCH=OFF -DZW_SANITIZE=address \
   -DZW_WERROR="${ZW_WERROR:-OFF}" >/dev/null
 cmake --build "$build" --target gif_fuzzer demo_fuzzer -j2

@@ -1,0 +1,1 @@
+// Gives the test framework's precompiled headers a target of their own.
