@@ -64,6 +64,23 @@ run_tests() {
   ctest --test-dir "$here/$1" --output-on-failure -j$((jobs * 2)) --timeout 300
 }
 
+# while_testing DIR COMMAND...: runs DIR's tests and, beside them at a lower
+# priority, COMMAND (the next build); shows the tests' output once both are
+# done and fails if either did. The tests leave much of the cores idle while
+# their games run in real time, and the build takes what they leave.
+while_testing() {
+  local dir=$1 log tests tested=0 built=0
+  shift
+  log=$(mktemp)
+  run_tests "$dir" >"$log" 2>&1 &
+  tests=$!
+  (renice -n 10 -p "$BASHPID" >/dev/null && "$@") || built=$?
+  wait "$tests" || tested=$?
+  cat "$log"
+  rm -f "$log"
+  [ "$tested" -eq 0 ] && [ "$built" -eq 0 ]
+}
+
 case "${1:-}" in
   play)
     install_missing
@@ -74,14 +91,14 @@ case "${1:-}" in
   test)
     install_missing
     build build
-    run_tests build
     # The sanitizer builds only run the tests: -O1 with line tables compiles
     # about a third faster than -O2 -g and still gives symbolised reports.
+    # Each build is made while the tests of the one before run; the fuzz
+    # minute runs alone.
     light=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
-    build_tests build-asan -DZW_SANITIZE=address -DZW_BUILD_BENCH=OFF "${light[@]}"
-    run_tests build-asan
-    build_tests build-tsan -DZW_SANITIZE=thread -DZW_BUILD_BENCH=OFF "${light[@]}"
-    run_tests build-tsan
+    while_testing build build_tests build-asan -DZW_SANITIZE=address -DZW_BUILD_BENCH=OFF "${light[@]}"
+    while_testing build-asan build_tests build-tsan -DZW_SANITIZE=thread -DZW_BUILD_BENCH=OFF "${light[@]}"
+    while_testing build-tsan "$here/fuzz/run.sh" --build-only
     "$here/fuzz/run.sh" "${ZW_FUZZ_SECONDS:-60}"
     ;;
   bench)

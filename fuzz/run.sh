@@ -2,16 +2,14 @@
 # fuzz/run.sh SECONDS: builds the fuzz targets with clang-14 in build-fuzz
 # and fuzzes for SECONDS seconds in all, on at most 2 workers: two thirds
 # of the time the GIF decoder, the rest the demo reader.
+# fuzz/run.sh --build-only: only builds them.
 # Exits non-zero on any finding (the crashing input is left in
 # build-fuzz/findings/); saved GIF findings belong in tests/gif/regressions/,
 # demo findings in fuzz/demo-seeds/ beside a test of the reader.
 set -eu
-seconds=${1:?usage: fuzz/run.sh SECONDS}
+seconds=${1:?usage: fuzz/run.sh SECONDS | --build-only}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build="$repo/build-fuzz"
-gifSeconds=$((seconds * 2 / 3))
-demoSeconds=$((seconds - gifSeconds))
-
 generator=
 [ -f "$build/CMakeCache.txt" ] || generator="-G Ninja"
 # shellcheck disable=SC2086 # an empty generator is no argument
@@ -19,6 +17,9 @@ CC=clang-14 CXX=clang++-14 cmake -S "$repo" -B "$build" $generator -DCMAKE_BUILD
   -DZW_BUILD_FUZZ=ON -DZW_BUILD_TESTS=OFF -DZW_BUILD_BENCH=OFF -DZW_SANITIZE=address \
   -DZW_WERROR="${ZW_WERROR:-OFF}" >/dev/null
 cmake --build "$build" --target gif_fuzzer demo_fuzzer -j2
+[ "$seconds" = --build-only ] && exit 0
+gifSeconds=$((seconds * 2 / 3))
+demoSeconds=$((seconds - gifSeconds))
 
 # The working corpora grow across runs; the checked-in seeds and the saved
 # findings start them.
