@@ -53,9 +53,9 @@ build() {
 }
 
 # build_tests DIR [cmake options...]: only the tests and what they run
+# (chained: it also runs where errors do not stop the script)
 build_tests() {
-  configure "$@"
-  cmake --build "$here/$1" -j"$jobs" --target all_tests
+  configure "$@" && cmake --build "$here/$1" -j"$jobs" --target all_tests
 }
 
 # Most of the long tests wait on a game that runs in real time: twice as many
