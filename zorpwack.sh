@@ -58,10 +58,12 @@ build_tests() {
   configure "$@" && cmake --build "$here/$1" -j"$jobs" --target all_tests
 }
 
-# Most of the long tests wait on a game that runs in real time: twice as many
-# tests as cores keeps the machine busy.
+# run_tests DIR [PARALLEL]: DIR's tests, twice as many at once as cores unless
+# told: most long tests wait on a game that runs in real time. Under the
+# thread sanitizer those games need most of a core each, so that build runs
+# as many as cores, and nothing beside them.
 run_tests() {
-  ctest --test-dir "$here/$1" --output-on-failure -j$((jobs * 2)) --timeout 300
+  ctest --test-dir "$here/$1" --output-on-failure -j"${2:-$((jobs * 2))}" --timeout 300
 }
 
 # while_testing DIR COMMAND...: runs DIR's tests and, beside them at a lower
@@ -81,6 +83,15 @@ while_testing() {
   [ "$tested" -eq 0 ] && [ "$built" -eq 0 ]
 }
 
+# The sanitizer builds only run the tests: -O1 with line tables compiles
+# about a third faster than -O2 -g and still gives symbolised reports.
+light=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+
+build_tsan_and_fuzz() {
+  build_tests build-tsan -DZW_SANITIZE=thread -DZW_BUILD_BENCH=OFF "${light[@]}" &&
+    "$here/fuzz/run.sh" --build-only
+}
+
 case "${1:-}" in
   play)
     install_missing
@@ -91,14 +102,11 @@ case "${1:-}" in
   test)
     install_missing
     build build
-    # The sanitizer builds only run the tests: -O1 with line tables compiles
-    # about a third faster than -O2 -g and still gives symbolised reports.
-    # Each build is made while the tests of the one before run; the fuzz
-    # minute runs alone.
-    light=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+    # Each build is made while the tests of the one before run; the thread
+    # sanitizer's tests and the fuzz minute run alone.
     while_testing build build_tests build-asan -DZW_SANITIZE=address -DZW_BUILD_BENCH=OFF "${light[@]}"
-    while_testing build-asan build_tests build-tsan -DZW_SANITIZE=thread -DZW_BUILD_BENCH=OFF "${light[@]}"
-    while_testing build-tsan "$here/fuzz/run.sh" --build-only
+    while_testing build-asan build_tsan_and_fuzz
+    run_tests build-tsan "$jobs"
     "$here/fuzz/run.sh" "${ZW_FUZZ_SECONDS:-60}"
     ;;
   bench)
