@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "support/TestSupport.h"
 
 namespace platform {
@@ -91,3 +93,14 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 // Points of the playfield view, in window coordinates.
 inline int viewX(int x) { return x; }
 inline int viewY(int y) { return GameDriver::kPlayfieldTop + y; }
+
+// Waits for the game; when it never comes up, fails the test and lets the
+// game go. A driver that gets false has nothing left to do.
+inline bool gameCameUp(GameDriver& d)
+{
+    if (d.waitForGame())
+        return true;
+    ADD_FAILURE() << "the game window never came up";
+    d.abandon();
+    return false;
+}

@@ -47,11 +47,8 @@ TEST_P(Quit, StopsTheEngineBeforeTheWindowCloses)
 {
     GameRun game;
     const int status = game.run([](GameDriver& driver) {
-        if (!driver.waitForGame()) {
-            ADD_FAILURE() << "the game window never came up";
-            driver.abandon();
+        if (!gameCameUp(driver))
             return;
-        }
         GetParam().quit(driver);
     });
     EXPECT_EQ(status, 0);
@@ -137,11 +134,8 @@ TEST(Game, ExceptionLeavingTheLoopMidGameEndsCleanly)
     game.program = throwingMain;
     const int status = game.run(
         [](GameDriver& driver) {
-            if (!driver.waitForGame()) {
-                ADD_FAILURE() << "the game window never came up";
-                driver.abandon();
+            if (!gameCameUp(driver))
                 return;
-            }
             driver.move(viewX(300), viewY(150));
             platform::Application::Current()->PostMessage(kMsgThrow);
         },
@@ -179,11 +173,8 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
     bool unmarkedByMarbo = false;
     bool markedByShortcut = false;
     game.run([&](GameDriver& driver) {
-        if (!driver.waitForGame()) {
-            ADD_FAILURE() << "the game window never came up";
-            driver.abandon();
+        if (!gameCameUp(driver))
             return;
-        }
         platform::Menu* menu = gApplication->mMenu;
         EXPECT_STREQ(menu->Title(), "Zorpwack");
         ASSERT_EQ(menu->CountItems(), int32_t(std::size(expected)));
@@ -283,11 +274,8 @@ TEST(GraphicsSets, MenuAndCtrlMSwitchThePanelAndEverySpriteAtOnce)
     bool panelChanged = false, panelBack = false, panelAgain = false;
     GameRun game;
     game.run([&](GameDriver& d) {
-        if (!d.waitForGame()) {
-            ADD_FAILURE() << "the game window never came up";
-            d.abandon();
+        if (!gameCameUp(d))
             return;
-        }
         const auto seen = [] {
             return Seen{gVideo->mGfxSet.load(), gApplication->mItemTvK->IsMarked(), gApplication->mItemMarbo->IsMarked()};
         };
@@ -362,11 +350,8 @@ TEST(Weapons, KeysFunctionKeysAndPanelCellsChooseTheSameSlot)
 
     GameRun game;
     game.run([&](GameDriver& d) {
-        if (!d.waitForGame()) {
-            ADD_FAILURE() << "the game window never came up";
-            d.abandon();
+        if (!gameCameUp(d))
             return;
-        }
         auto settled = [&](const std::vector<uint32_t>& unlike) { return settledPanel(d, unlike); };
         d.move(viewX(320), viewY(170));
         d.typeText("1");

@@ -96,11 +96,8 @@ TEST(WholeGame, EndsWithTheResultHandedOverThenANewGameToo)
     GameRun game;
     const int status = game.run(
         [&](GameDriver& d) {
-            if (!d.waitForGame()) {
-                ADD_FAILURE() << "the game window never came up";
-                d.abandon();
+            if (!gameCameUp(d))
                 return;
-            }
             const std::vector<uint8_t> clean = background(d);
 
             // During a game, New Game asks first; without a display the
