@@ -58,12 +58,10 @@ build_tests() {
   configure "$@" && cmake --build "$here/$1" -j"$jobs" --target all_tests
 }
 
-# run_tests DIR [PARALLEL]: DIR's tests, twice as many at once as cores unless
-# told: most long tests wait on a game that runs in real time. Under the
-# thread sanitizer those games need most of a core each, so that build runs
-# as many as cores, and nothing beside them.
+# run_tests DIR: DIR's tests, twice as many at once as cores: most long tests
+# wait on a game that runs in real time.
 run_tests() {
-  ctest --test-dir "$here/$1" --output-on-failure -j"${2:-$((jobs * 2))}" --timeout 300
+  ctest --test-dir "$here/$1" --output-on-failure -j$((jobs * 2)) --timeout 300
 }
 
 # while_testing DIR COMMAND...: runs DIR's tests and, beside them at a lower
@@ -102,11 +100,11 @@ case "${1:-}" in
   test)
     install_missing
     build build
-    # Each build is made while the tests of the one before run; the thread
-    # sanitizer's tests and the fuzz minute run alone.
+    # Each build is made while the tests of the one before run; the last
+    # tests and the fuzz minute run alone.
     while_testing build build_tests build-asan -DZW_SANITIZE=address -DZW_BUILD_BENCH=OFF "${light[@]}"
     while_testing build-asan build_tsan_and_fuzz
-    run_tests build-tsan "$jobs"
+    run_tests build-tsan
     "$here/fuzz/run.sh" "${ZW_FUZZ_SECONDS:-60}"
     ;;
   bench)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/Bitmap.h"
+#include "platform/SanitizerRanges.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -23,6 +24,18 @@ const std::array<uint32_t, 256>& argbForIndex()
         return t;
     }();
     return table;
+}
+
+// Turns `height` rows of `width` colour indices into the window's pixels.
+ZW_RANGE_CHECKED void convertRows(const uint8_t* from, size_t fromStride, uint32_t* to, size_t toStride, int width,
+                                  int height, const uint32_t* argb)
+{
+    for (int row = 0; row < height; ++row, from += fromStride, to += toStride) {
+        noteRangeRead(from, size_t(width));
+        noteRangeWritten(to, size_t(width) * sizeof(uint32_t));
+        for (int x = 0; x < width; ++x)
+            to[x] = argb[from[x]];
+    }
 }
 
 // Shortens the span [from, from + count) so that it starts at `low` or later
@@ -176,15 +189,10 @@ void View::DrawBitmap(const Bitmap* bitmap, Rect source, Rect destination)
     clipSpan(wy, sy, height, 0, window.mHeight - 1);
 
     if (width > 0 && height > 0) {
-        const std::array<uint32_t, 256>& argb = argbForIndex();
         const uint8_t* from = bitmap->Bits() + size_t(sy) * size_t(bitmap->BytesPerRow()) + size_t(sx);
         uint32_t* to = window.mFrameBuffer.data() + size_t(wy) * size_t(window.mWidth) + size_t(wx);
-        for (int row = 0; row < height; ++row) {
-            for (int x = 0; x < width; ++x)
-                to[x] = argb[from[x]];
-            from += bitmap->BytesPerRow();
-            to += window.mWidth;
-        }
+        convertRows(from, size_t(bitmap->BytesPerRow()), to, size_t(window.mWidth), width, height,
+                    argbForIndex().data());
         window.markDirty();
     }
     window.Unlock();
