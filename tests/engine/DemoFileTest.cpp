@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +11,8 @@
 #include "engine/CDemoWriter.h"
 #include "engine/DemoFormat.h"
 #include "platform/Message.h"
+#include "support/TempFolder.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -62,16 +61,12 @@ bool sameFrame(const SFrameInput& a, const SFrameInput& b)
            a.buttonUp == b.buttonUp && a.idleFired == b.idleFired;
 }
 
-std::vector<uint8_t> readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The bytes of a whole demo of `frames`, written as the game writes them.
 std::vector<uint8_t> demoBytes(const std::vector<SFrameInput>& frames, uint32_t seed, bool end = true)
 {
-    const std::string path = testing::TempDir() + "zorpwack-demo-file-test.zwdemo";
+    // A folder of its own: CTest runs these tests at once.
+    const TempFolder folder("zorpwack-demo-file");
+    const std::string path = folder.path() + "/written.zwdemo";
     CDemoWriter writer;
     EXPECT_TRUE(writer.open(path)) << writer.error();
     writer.writeHeader(seed);
@@ -79,9 +74,7 @@ std::vector<uint8_t> demoBytes(const std::vector<SFrameInput>& frames, uint32_t 
         writer.writeFrame(f);
     if (end)
         writer.writeEnd();
-    std::vector<uint8_t> bytes = readAll(path);
-    std::remove(path.c_str());
-    return bytes;
+    return readBytes(path);
 }
 
 // Reads frames until the reader stops; the frames read and how it stopped.

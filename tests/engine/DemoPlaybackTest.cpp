@@ -2,7 +2,6 @@
 // by a fresh engine is the same game, frame for frame.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -10,18 +9,13 @@
 #include "engine/CDemoReader.h"
 #include "engine/CDemoWriter.h"
 #include "engine/Globals.h"
+#include "support/TempFolder.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 class DemoPlaybackTest : public EngineTest {
 protected:
-    void TearDown() override
-    {
-        std::remove(path.c_str());
-        EngineTest::TearDown();
-    }
-
     // One frame of a scripted player at work through the window's
     // operations: it sweeps the pointer, scrolls, uses every weapon, leaves
     // and re-enters the view, and idles long enough for an idle sound.
@@ -55,7 +49,9 @@ protected:
 
     static std::string withoutFps(const std::string& line) { return replaceAll(line, ", [0-9]+ fps", ""); }
 
-    const std::string path = testing::TempDir() + "zorpwack-playback-test.zwdemo";
+    // Each test its own: CTest runs them at once.
+    const TempFolder folder{"zorpwack-playback"};
+    const std::string path = folder.path() + "/playback.zwdemo";
 };
 
 TEST_F(DemoPlaybackTest, APlaybackIsTheSameGame)
