@@ -49,6 +49,7 @@ CApplication::CApplication() : platform::Application(kSignature) {}
 CApplication::~CApplication()
 {
     printf("CApplication::~CApplication -- destructor\n");
+    mEngine.store(nullptr);
     // When an exception has left the message loop during a game, the engine
     // still runs: it stops and ends before the windows it draws into go.
     if (gMoteur)
@@ -69,6 +70,7 @@ CApplication::~CApplication()
     mMenu = nullptr;
     mItemTvK = nullptr;
     mItemMarbo = nullptr;
+    mItemNewGame = nullptr;
     if (gApplication == this)
         gApplication = nullptr;
 }
@@ -97,9 +99,11 @@ bool CApplication::buildMenu()
     auto* about = new MenuItem("About Zorpwack\u2026", new Message(platform::kAboutRequested));
     about->SetTarget(this);
     mMenu->AddItem(about);
-    auto* newGame = new MenuItem("New Game", new Message(kMsgNewGame), 'N', 0);
-    newGame->SetTarget(this);
-    mMenu->AddItem(newGame);
+    // A demo holds one game: no other may start while one is recorded or played.
+    mItemNewGame = new MenuItem("New Game", new Message(kMsgNewGame), 'N', 0);
+    mItemNewGame->SetEnabled(!mDemoReader && !mDemoWriter);
+    mItemNewGame->SetTarget(this);
+    mMenu->AddItem(mItemNewGame);
     mMenu->AddSeparatorItem();
 
     mItemTvK = new MenuItem("Grafx by TvK", new Message(kMsgGfxTvK), 'S', 0);
@@ -158,6 +162,7 @@ bool CApplication::init()
     gThreadMoteur = new (std::nothrow) CThread();
     if (!gMoteur || !gVideo || !gThreadMoteur)
         return false;
+    mEngine.store(gMoteur);
     if (mDemoReader)
         gMoteur->inputs().play(std::move(mDemoReader), mTimedemo);
     if (mDemoWriter)
@@ -218,8 +223,11 @@ void CApplication::MessageReceived(platform::Message* message)
         break;
     }
     case kMsgEndOfGame: {
-        // A game played back from a demo is no new result.
-        if (gMoteur && gMoteur->inputs().replaying())
+        // A game played back from a demo is no new result, and the end of a
+        // game given up for a new one is no result at all. The engine numbers
+        // its ends; one that carries no number is taken as it comes.
+        if (gMoteur && (gMoteur->inputs().replaying() ||
+                        (message->HasInt32("game") && message->FindInt32("game") != int32_t(gMoteur->game()))))
             break;
         const int32_t shots = message->FindInt32("shoot", 0);
         const int32_t zorps = message->FindInt32("zorp", 0);
@@ -279,9 +287,15 @@ void CApplication::callEndAddOn(int32_t zorps, int32_t shots)
         ->Go();
 }
 
+void CApplication::HurryQuit()
+{
+    if (CMoteur* engine = mEngine.load())
+        engine->mQuietEnd = true;
+}
+
 void CApplication::newGame()
 {
-    if (!gMoteur || !gVideo || !gThreadMoteur)
+    if (!gMoteur || !gVideo || !gThreadMoteur || !mItemNewGame->IsEnabled())
         return;
     if (!gMoteur->isOver()) {
         // Go() waits for a button and deletes the alert; "Cancel" is the safe answer.

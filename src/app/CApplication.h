@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -7,6 +8,7 @@
 #include "platform/Message.h"
 
 class CDemoReader;
+class CMoteur;
 class CDemoWriter;
 namespace platform {
 class Menu;
@@ -39,7 +41,8 @@ public:
     int demoStatus() const;
     // Hands the game's result to the add-on "zorpwack_end", or shows the end alert.
     void callEndAddOn(int32_t zorps, int32_t shots);
-    // Starts a new game: at once after the end of one, after a question during one.
+    // Starts a new game: at once after the end of one, after a question
+    // during one; never while a demo is recorded or played.
     void newGame();
 
     // The window's menu bar takes the menu over through this; until then the
@@ -51,6 +54,7 @@ public:
     platform::MenuItem* mItemFullScreen = nullptr;
     platform::MenuItem* mItemWindowed = nullptr;
     platform::MenuItem* mItemMarbo = nullptr;
+    platform::MenuItem* mItemNewGame = nullptr;
     platform::Directory mAddOnDir;
 
 protected:
@@ -58,6 +62,8 @@ protected:
     bool QuitRequested() override;
     void ReadyToRun() override;
     void AboutRequested() override;
+    // A second quit meanwhile cuts the engine's closing pause short.
+    void HurryQuit() override;
 
 private:
     bool findAddOnDir();
@@ -70,4 +76,6 @@ private:
     std::unique_ptr<CDemoReader> mDemoReader;
     std::unique_ptr<CDemoWriter> mDemoWriter;
     bool mTimedemo = false;
+    // The engine, for the thread that hurries a quit; set while gMoteur lives.
+    std::atomic<CMoteur*> mEngine{nullptr};
 };

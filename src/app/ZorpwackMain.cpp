@@ -6,6 +6,7 @@
 #include "app/CApplication.h"
 #include "engine/CDemoReader.h"
 #include "engine/CDemoWriter.h"
+#include "engine/CMoteur.h"
 #include "engine/Globals.h"
 #include "platform/Alert.h"
 #include "platform/QuitSignals.h"
@@ -37,7 +38,9 @@ int zorpwackMain(const Options& options)
     gApplication = &application;
     application.useDemo(std::move(reader), !options.mTimedemo.empty(), std::move(writer));
     // Before any thread starts, so that every thread leaves the signals to it.
-    platform::QuitSignals quitSignals(application);
+    // A quit takes the engine's closing pause; a start-up that waits longer
+    // than that on a display that never answers is given up.
+    platform::QuitSignals quitSignals(application, CMoteur::kClosingPause + 2000000);
     int status = 0;
     try {
         if (application.init()) {

@@ -78,8 +78,10 @@ bool CDemoReader::open(const uint8_t* data, size_t size)
     mLastX = 0;
     mLastY = 0;
     mError.clear();
+    // An empty file, or one that starts otherwise, is no demo; one that
+    // starts like a demo and stops is a damaged one.
     const size_t magic = std::min(size, sizeof demo::kMagic);
-    if (std::memcmp(data, demo::kMagic, magic) != 0) {
+    if (size == 0 || std::memcmp(data, demo::kMagic, magic) != 0) {
         mError = "not a Zorpwack demo";
         return false;
     }
@@ -188,6 +190,8 @@ CDemoReader::Next CDemoReader::next(SFrameInput& frame)
     // Differences wrap around, as they were written.
     mLastX = static_cast<int32_t>(static_cast<uint32_t>(mLastX) + static_cast<uint32_t>(unzigzag(dx)));
     mLastY = static_cast<int32_t>(static_cast<uint32_t>(mLastY) + static_cast<uint32_t>(unzigzag(dy)));
+    if (mLastX < kPointerMinX || mLastX > kPointerMaxX || mLastY < kPointerMinY || mLastY > kPointerMaxY)
+        return fail("the pointer far outside the playfield");
     frame.mouseX = mLastX;
     frame.mouseY = mLastY;
     frame.transit = tag & demo::kTransitMask;

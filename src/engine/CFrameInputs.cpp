@@ -1,8 +1,10 @@
 #include "engine/CFrameInputs.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/Globals.h"
+#include "platform/View.h"
 #include "thread/CThread.h"
 
 namespace {
@@ -110,6 +112,31 @@ void CFrameInputs::endFrame(const SFrameInput& frame)
 {
     if (mWriter)
         mWriter->writeFrame(frame);
+}
+
+void CFrameInputs::pointerMoved(int32_t x, int32_t y, uint32_t transit)
+{
+    mMouseX.store(std::clamp(x, kPointerMinX, kPointerMaxX), kRelaxed);
+    mMouseY.store(std::clamp(y, kPointerMinY, kPointerMaxY), kRelaxed);
+    mMouseTransit.store(transit, kRelaxed);
+    if (transit == platform::kExitedView) {
+        mFireHeld.store(false, kRelaxed);
+    } else if (transit == platform::kEnteredView && !mButtonUp.load(kRelaxed) && !mFireHeld.load(kRelaxed)) {
+        // Back in the view with the button still down since a press in it.
+        mFireHeld.store(true, kRelaxed);
+    }
+}
+
+void CFrameInputs::buttonDown()
+{
+    mFireHeld.store(true, kRelaxed);
+    mButtonUp.store(false, kRelaxed);
+}
+
+void CFrameInputs::buttonUp()
+{
+    mFireHeld.store(false, kRelaxed);
+    mButtonUp.store(true, kRelaxed);
 }
 
 void CFrameInputs::pointerScrolled(int32_t x, int32_t y)

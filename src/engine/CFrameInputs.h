@@ -24,6 +24,7 @@ public:
     void record(std::unique_ptr<CDemoWriter> writer);
     void play(std::unique_ptr<CDemoReader> reader, bool timedemo);
     bool replaying() const { return mReader != nullptr; }
+    bool recording() const { return mWriter != nullptr; }
     bool paced() const { return !mTimedemo; }
     // 2 once a demo frame held impossible values, 1 when the game ended
     // before its demo did, else 0. Read after the engine thread has ended.
@@ -46,6 +47,17 @@ public:
     // After the last frame: ends the recording and says how the game went.
     void finish(uint32_t remaining, uint32_t shots, uint64_t playfieldHash);
 
+    // The live pointer, from the window's thread: a move with its transit
+    // code, the button going down or coming up. Positions are kept within
+    // the pointer's range.
+    void pointerMoved(int32_t x, int32_t y, uint32_t transit);
+    void buttonDown();
+    void buttonUp();
+    // A new game starts with the button up, whatever came before: only a
+    // new press fires in it.
+    void newGame() { buttonUp(); }
+
+private:
     // The live pointer, written by the window's thread without a lock.
     std::atomic<int32_t> mMouseX;
     std::atomic<int32_t> mMouseY;
@@ -53,7 +65,6 @@ public:
     std::atomic<bool> mFireHeld;
     std::atomic<bool> mButtonUp;
 
-private:
     bool readNext(SFrameInput& frame);
 
     std::unique_ptr<CDemoWriter> mWriter;

@@ -96,6 +96,7 @@ CMoteur::CMoteur()
       mShots(0),
       mScoreDirty(false),
       mOver(false),
+      mGame(1),
       mLastActivity(0),
       mIdleDelay(10),
       mFrameSem(-1)
@@ -158,6 +159,8 @@ bool CMoteur::createTortues()
 
 bool CMoteur::newGame()
 {
+    mGame += 1;
+    mInputs.newGame();
     mRemaining = kNbTortues;
     mShots = 0;
     // The panel still shows the last game's numbers: show the fresh ones at once.
@@ -289,6 +292,7 @@ bool CMoteur::gameOver()
     platform::Message message(kEndOfGame);
     message.AddInt32("zorp", int32_t(kNbTortues));
     message.AddInt32("shoot", static_cast<int32_t>(mShots));
+    message.AddInt32("game", static_cast<int32_t>(mGame));
     if (platform::Application* app = platform::Application::Current())
         app->PostMessage(message);
     return true;
@@ -582,8 +586,7 @@ void CMoteur::mouseDown(int32_t x, int32_t y)
 {
     if (mInputs.replaying())
         return;
-    mInputs.mFireHeld.store(true, kRelaxed);
-    mInputs.mButtonUp.store(false, kRelaxed);
+    mInputs.buttonDown();
     switch (mMode.load(kRelaxed)) {
     case kModeRifle:
         postCommand(kCmdFusil, static_cast<uint32_t>(x), y);
@@ -604,23 +607,14 @@ void CMoteur::mouseUp()
 {
     if (mInputs.replaying())
         return;
-    mInputs.mFireHeld.store(false, kRelaxed);
-    mInputs.mButtonUp.store(true, kRelaxed);
+    mInputs.buttonUp();
 }
 
 void CMoteur::mouseMoved(int32_t x, int32_t y, uint32_t transit)
 {
     if (mInputs.replaying())
         return;
-    mInputs.mMouseX.store(x, kRelaxed);
-    mInputs.mMouseY.store(y, kRelaxed);
-    mInputs.mMouseTransit.store(transit, kRelaxed);
-    if (transit == platform::kExitedView) {
-        mInputs.mFireHeld.store(false, kRelaxed);
-    } else if (transit == platform::kEnteredView && !mInputs.mButtonUp.load(kRelaxed) && !mInputs.mFireHeld.load(kRelaxed)) {
-        // Back in the view with the button still down since a press in it.
-        mInputs.mFireHeld.store(true, kRelaxed);
-    }
+    mInputs.pointerMoved(x, y, transit);
 }
 
 void CMoteur::keyDown(uint32_t key)

@@ -45,6 +45,9 @@ public:
     bool newGame();
     // True once the last zorp of the game is dead.
     bool isOver() const { return mOver.load(); }
+    // The number of the game under way, 1 for the first; its end carries it
+    // in the field "game". Changes only in newGame.
+    uint32_t game() const { return mGame; }
 
     // Where the frames take their input: live, recorded, or from a demo.
     CFrameInputs& inputs() { return mInputs; }
@@ -106,6 +109,7 @@ protected:
     uint32_t mShots;
     bool mScoreDirty;
     std::atomic<bool> mOver;
+    uint32_t mGame;
 
     // The idle timer: last activity and the delay, in whole seconds, before an idle sound.
     platform::bigtime_t mLastActivity;

@@ -8,6 +8,7 @@
 #include <future>
 #include <memory>
 
+#include "platform/AlertLayout.h"
 #include "platform/AlertPanel.h"
 #include "platform/Application.h"
 #include "platform/Sdl.h"
@@ -20,6 +21,12 @@ bool hasEnv(const char* name)
 {
     const char* value = std::getenv(name);
     return value && *value;
+}
+
+bool quitting()
+{
+    const Application* application = Application::Current();
+    return application && application->IsQuitting();
 }
 
 }  // namespace
@@ -51,19 +58,31 @@ std::unique_ptr<AlertPanel> Alert::makePanel() const
     return std::make_unique<AlertPanel>(mTitle, mText, mButtons, mWidth);
 }
 
-bool Alert::showOverWindow(int32_t& chosen) const
+Alert::Shown Alert::showOverWindow(int32_t& chosen) const
 {
     // The first shown window's thread makes every SDL video call, so it
     // shows the alert too; this thread only waits for the answer.
     for (Window* window : Application::Windows()) {
-        if (window->IsHidden() || window->IsWindowThread() || !Application::lockIfRegistered(window))
+        bool heldAlready = false;
+        if (!Application::lockIfRegistered(window, &heldAlready))
             continue;
+        if (window->IsHidden()) {
+            window->Unlock();
+            continue;
+        }
+        if (heldAlready || window->IsWindowThread()) {
+            // Waiting here would keep the window from drawing the alert.
+            window->Unlock();
+            std::fprintf(stderr, "zorpwack: alert \"%s\": not shown, asked for by a thread that holds its window\n",
+                         mTitle.c_str());
+            return Shown::No;
+        }
         std::future<int32_t> answer = window->showAlert(makePanel());
         window->Unlock();
         chosen = answer.get();
-        return chosen >= 0;
+        return chosen >= 0 ? Shown::Yes : Shown::No;
     }
-    return false;
+    return Shown::NoWindow;
 }
 
 bool Alert::showAlone(int32_t& chosen) const
@@ -73,16 +92,28 @@ bool Alert::showAlone(int32_t& chosen) const
         return false;
     bool shown = false;
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0) {
+    SDL_Rect screen{0, 0, 0, 0};
+    SDL_GetDisplayBounds(0, &screen);
+    SDL_Window* window = nullptr;
+    if (driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0)
+        window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window) {
         std::unique_ptr<AlertPanel> panel = makePanel();
-        if (panel->Open(nullptr, 1, 1, 0, 0)) {
+        if (panel->Open(window, 1, 1, screen.x + screen.w / 2, screen.y + screen.h / 2)) {
             SDL_Event event;
             int32_t answer = -1;
-            while (answer < 0 && SDL_WaitEvent(&event))
-                answer = panel->HandleEvent(event);
-            shown = answer >= 0;
+            while (answer < 0) {
+                if (quitting()) {
+                    answer = AlertLayout::kEscapeButton;
+                } else if (SDL_WaitEventTimeout(&event, 100) && panel->Owns(event)) {
+                    answer = panel->HandleEvent(event);
+                }
+            }
+            shown = true;
             chosen = answer;
         }
+        panel.reset();
+        SDL_DestroyWindow(window);
     }
     sdlQuitSubSystem(SDL_INIT_VIDEO);
     return shown;
@@ -90,10 +121,22 @@ bool Alert::showAlone(int32_t& chosen) const
 
 int32_t Alert::Go()
 {
-    int32_t chosen = 0;
-    const bool shown = CanShow() && (showOverWindow(chosen) || showAlone(chosen));
+    int32_t chosen = AlertLayout::kEscapeButton;
+    bool shown = false;
+    if (!quitting() && CanShow()) {
+        switch (showOverWindow(chosen)) {
+        case Shown::Yes:
+            shown = true;
+            break;
+        case Shown::No:
+            break;
+        case Shown::NoWindow:
+            shown = showAlone(chosen);
+            break;
+        }
+    }
     if (!shown) {
-        chosen = 0;
+        chosen = AlertLayout::kEscapeButton;
         std::fprintf(stderr, "%s\n%s\n", mTitle.c_str(), mText.c_str());
     }
     delete this;

@@ -15,8 +15,11 @@ enum button_width { kWidthAsUsual, kWidthFromWidest, kWidthFromLabel };
 // Go() shows it, waits until a button is pressed (Return presses the last,
 // Escape the first), deletes the alert and returns the button's index. It
 // opens over the shown window, by that window's thread, or on its own when
-// there is none. Where no display can show it (no real video driver), its
-// title and text go to standard error and Go() returns 0 at once.
+// there is none. Its title and text go to standard error instead, and Go()
+// returns 0 (the Escape button) at once, where no display can show it (no
+// real video driver), once the application is quitting, and when Go() is
+// called on the window's thread or with the window locked: the window could
+// not show the alert while its caller waits (a line on standard error says so).
 class Alert {
 public:
     Alert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,
@@ -31,8 +34,9 @@ public:
 
 private:
     ~Alert() = default;
+    enum class Shown { Yes, No, NoWindow };
     std::unique_ptr<AlertPanel> makePanel() const;
-    bool showOverWindow(int32_t& chosen) const;
+    Shown showOverWindow(int32_t& chosen) const;
     bool showAlone(int32_t& chosen) const;
 
     std::string mTitle;

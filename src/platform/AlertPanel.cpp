@@ -37,14 +37,9 @@ AlertPanel::AlertPanel(std::string title, std::string text, std::vector<std::str
 {
 }
 
-AlertPanel::~AlertPanel()
-{
-    mFont.reset();
-    if (mWindow)
-        SDL_DestroyWindow(mWindow);
-}
+AlertPanel::~AlertPanel() = default;
 
-bool AlertPanel::Open(SDL_Window* parent, int scale, float pixelsPerPoint, int centerX, int centerY)
+bool AlertPanel::Open(SDL_Window* window, int scale, float pixelsPerPoint, int centerX, int centerY)
 {
     scale = std::max(1, scale);
     mFont = Font::open(Font::kDefaultPath, kFontSize * scale);
@@ -56,19 +51,47 @@ bool AlertPanel::Open(SDL_Window* parent, int scale, float pixelsPerPoint, int c
     mPixelsPerPoint = std::max(1.0f, pixelsPerPoint);
     const int width = int(float(mLayout->Width()) / mPixelsPerPoint);
     const int height = int(float(mLayout->Height()) / mPixelsPerPoint);
-    const int x = parent ? centerX - width / 2 : int(SDL_WINDOWPOS_CENTERED);
-    const int y = parent ? centerY - height / 2 : int(SDL_WINDOWPOS_CENTERED);
-    mWindow = SDL_CreateWindow(mTitle.c_str(), x, y, width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!mWindow)
-        return false;
+    mWindow = window;
     mWindowId = SDL_GetWindowID(mWindow);
-    if (parent)
-        SDL_SetWindowModalFor(mWindow, parent);
+    SDL_SetWindowTitle(mWindow, mTitle.c_str());
+    SDL_SetWindowSize(mWindow, width, height);
+    SDL_SetWindowPosition(mWindow, centerX - width / 2, centerY - height / 2);
+    SDL_ShowWindow(mWindow);
     // Without a window manager nobody else gives it the keyboard.
     SDL_RaiseWindow(mWindow);
     SDL_SetWindowInputFocus(mWindow);
     draw();
     return true;
+}
+
+bool AlertPanel::Owns(const SDL_Event& event) const
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return event.key.windowID == mWindowId;
+    case SDL_TEXTINPUT:
+        return event.text.windowID == mWindowId;
+    case SDL_MOUSEMOTION:
+        return event.motion.windowID == mWindowId;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return event.button.windowID == mWindowId;
+    case SDL_MOUSEWHEEL:
+        return event.wheel.windowID == mWindowId;
+    case SDL_WINDOWEVENT:
+        return event.window.windowID == mWindowId;
+    }
+    return false;
+}
+
+int32_t AlertPanel::AnswerForKey(int32_t sym) const
+{
+    if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)
+        return mLayout->DefaultButton();
+    if (sym == SDLK_ESCAPE)
+        return AlertLayout::kEscapeButton;
+    return -1;
 }
 
 int AlertPanel::buttonUnder(int x, int y) const
@@ -82,11 +105,7 @@ int32_t AlertPanel::HandleEvent(const SDL_Event& event)
     case SDL_KEYDOWN:
         if (event.key.windowID != mWindowId || event.key.repeat)
             break;
-        if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
-            return mLayout->DefaultButton();
-        if (event.key.keysym.sym == SDLK_ESCAPE)
-            return AlertLayout::kEscapeButton;
-        break;
+        return AnswerForKey(event.key.keysym.sym);
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.windowID == mWindowId && event.button.button == SDL_BUTTON_LEFT) {
             mPressed = buttonUnder(event.button.x, event.button.y);

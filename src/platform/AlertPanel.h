@@ -14,9 +14,10 @@ namespace platform {
 
 class Font;
 
-// An alert's own window, drawn with the desktop's text face. All of it runs
-// on the thread that makes SDL's video calls: the game window's, or the
-// alert's caller when no window is there.
+// What an alert shows in its own SDL window, drawn with the desktop's text
+// face. All of it runs on the thread that makes SDL's video calls: the
+// window's, or the alert's caller when no window is there. The SDL window is
+// lent by the caller, who hides or destroys it once the alert is answered.
 class AlertPanel {
 public:
     AlertPanel(std::string title, std::string text, std::vector<std::string> buttons, button_width widths);
@@ -24,12 +25,17 @@ public:
     AlertPanel(const AlertPanel&) = delete;
     AlertPanel& operator=(const AlertPanel&) = delete;
 
-    // Opens the window at `scale`, centred on screen point (centerX, centerY),
-    // or on the screen when `parent` is null; false when it can't be made.
-    bool Open(SDL_Window* parent, int scale, float pixelsPerPoint, int centerX, int centerY);
-    // Takes an event if it is the panel's; returns the chosen button, or -1
+    // Shows the alert in `window` (hidden, of any size) at `scale`, centred
+    // on screen point (centerX, centerY), and gives it the keyboard; false
+    // when the text can't be drawn.
+    bool Open(SDL_Window* window, int scale, float pixelsPerPoint, int centerX, int centerY);
+    // Whether the event happened in the alert's window.
+    bool Owns(const SDL_Event& event) const;
+    // Takes an event of the panel's; returns the chosen button, or -1
     // while none is chosen.
     int32_t HandleEvent(const SDL_Event& event);
+    // The button a key answers with (Return the default, Escape the first), or -1.
+    int32_t AnswerForKey(int32_t sym) const;
     uint32_t WindowId() const { return mWindowId; }
 
 private:

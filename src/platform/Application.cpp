@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/Window.h"
+#include "platform/WindowEvents.h"
 
 namespace platform {
 namespace {
@@ -36,6 +37,10 @@ Application* Application::Current()
 
 void Application::PostMessage(const Message& message)
 {
+    if (message.what == kQuitRequested && !mQuitting.exchange(true)) {
+        // Whoever waits on an alert now gets its Escape button at once.
+        WindowEvents::Post(0, WindowEvents::kDismissAlerts);
+    }
     // Signalled under the lock: the loop may take the message, end, and the
     // application go before a signal sent after the unlock would be done.
     std::lock_guard lock(mMutex);
@@ -74,14 +79,21 @@ void Application::unregisterWindow(Window* window)
     gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), window), gWindows.end());
 }
 
-bool Application::lockIfRegistered(Window* window)
+bool Application::lockIfRegistered(Window* window, bool* heldAlready)
 {
-    // A window unregisters before it takes its own lock to go away, so
-    // holding the registry while locking keeps it from vanishing under us.
-    std::lock_guard lock(gWindowsMutex);
-    if (std::find(gWindows.begin(), gWindows.end(), window) == gWindows.end())
-        return false;
-    return window->Lock();
+    {
+        // A window unregisters before it goes away, and waits for the
+        // threads reserved on its lock: found here, it stays until we have
+        // the lock or know it is closing. The wait itself happens outside
+        // the registry, which a thread holding the lock may need meanwhile.
+        std::lock_guard lock(gWindowsMutex);
+        if (std::find(gWindows.begin(), gWindows.end(), window) == gWindows.end())
+            return false;
+        if (heldAlready)
+            *heldAlready = window->IsLocked();
+        window->mLock.Reserve();
+    }
+    return window->mLock.LockReserved();
 }
 
 bool Application::QuitRequested()

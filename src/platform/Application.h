@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -27,9 +28,17 @@ public:
 
     const std::string& Signature() const { return mSignature; }
 
-    // Queues a message for the loop; safe from any thread, never blocks.
+    // Queues a message for the loop; safe from any thread, never blocks. A
+    // quit request is final: from then on the application is quitting.
     void PostMessage(const Message& message);
     void PostMessage(uint32_t what) { PostMessage(Message(what)); }
+
+    // Once a quit has been asked for, every alert open or asked for is
+    // answered with its Escape button, so that nothing stands in its way.
+    bool IsQuitting() const { return mQuitting.load(); }
+    // A second quit request came while the first is under way. Any thread:
+    // cut short whatever the quit still waits for.
+    virtual void HurryQuit() {}
 
     // Runs the loop on the calling thread until a quit request is agreed to.
     void Run();
@@ -57,13 +66,15 @@ private:
     friend class Alert;
     static void registerWindow(Window* window);
     static void unregisterWindow(Window* window);
-    // Locks the window if it is still registered; false if it is gone or closing.
-    static bool lockIfRegistered(Window* window);
+    // Locks the window if it is still registered; false if it is gone or
+    // closing. `heldAlready` tells whether the caller held the lock before.
+    static bool lockIfRegistered(Window* window, bool* heldAlready = nullptr);
 
     std::string mSignature;
     std::mutex mMutex;
     std::condition_variable mCv;
     std::deque<Message> mQueue;
+    std::atomic<bool> mQuitting{false};
 };
 
 }  // namespace platform

@@ -60,19 +60,34 @@ Menu* MenuBar::SubmenuAt(int32_t index) const
     return index >= 0 && index < CountItems() ? mMenus[size_t(index)].get() : nullptr;
 }
 
-bool MenuBar::InvokeShortcut(char key, uint32_t modifiers)
+MenuItem* MenuBar::shortcutItem(char key, uint32_t modifiers) const
 {
     auto upper = [](char c) { return char(std::toupper(static_cast<unsigned char>(c))); };
     for (const auto& menu : mMenus)
         for (int32_t i = 0; i < menu->CountItems(); ++i) {
             MenuItem* item = menu->ItemAt(i);
             if (item->Shortcut() && upper(item->Shortcut()) == upper(key) &&
-                (item->Modifiers() & kShiftKey) == (modifiers & kShiftKey) && item->IsEnabled()) {
-                invoke(item);
-                return true;
-            }
+                (item->Modifiers() & kShiftKey) == (modifiers & kShiftKey) && item->IsEnabled())
+                return item;
         }
-    return false;
+    return nullptr;
+}
+
+bool MenuBar::InvokeShortcut(char key, uint32_t modifiers)
+{
+    MenuItem* item = shortcutItem(key, modifiers);
+    if (item)
+        invoke(item);
+    return item != nullptr;
+}
+
+bool MenuBar::InvokeQuitShortcut(char key, uint32_t modifiers)
+{
+    MenuItem* item = shortcutItem(key, modifiers);
+    if (!item || !item->GetMessage() || item->GetMessage()->what != kQuitRequested)
+        return false;
+    invoke(item);
+    return true;
 }
 
 void MenuBar::invoke(MenuItem* item)

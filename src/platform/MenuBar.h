@@ -27,11 +27,14 @@ public:
 
     // Runs the item of Ctrl + `key` (a letter); false when no enabled item has it.
     bool InvokeShortcut(char key, uint32_t modifiers);
+    // The same, only when that item asks the application to quit.
+    bool InvokeQuitShortcut(char key, uint32_t modifiers);
 
     void Draw(Rect update) override;
     void MouseDown(Point where) override;
 
 private:
+    friend class InputRouter;
     friend class Window;
 
     // Window side, all with the window locked; text is rendered on its thread.
@@ -40,6 +43,7 @@ private:
     void close();
     void trackMoved(Point windowPoint);
     void trackButton(Point windowPoint, bool down);
+    MenuItem* shortcutItem(char key, uint32_t modifiers) const;
     void invoke(MenuItem* item);
     void composeOverlay(uint32_t* frame, int width, int height) const;
     const TextImage* text(const std::string& label);

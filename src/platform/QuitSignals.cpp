@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/Application.h"
+#include "platform/Time.h"
 
 namespace platform {
 
-QuitSignals::QuitSignals(Application& application) : mApplication(application)
+QuitSignals::QuitSignals(Application& application, bigtime_t patience)
+    : mApplication(application), mPatience(patience)
 {
     sigemptyset(&mSignals);
     sigaddset(&mSignals, SIGINT);
@@ -54,9 +57,20 @@ QuitSignals::~QuitSignals()
 void QuitSignals::watch()
 {
     int received = 0;
+    bigtime_t deadline = 0;
     for (;;) {
+        int timeout = -1;
+        if (received > 0) {
+            const bigtime_t left = deadline - system_time();
+            if (left <= 0) {
+                std::fprintf(stderr, "zorpwack: still not closed %.1f s after the quit signal: ending now\n",
+                             double(mPatience) / 1e6);
+                std::_Exit(1);
+            }
+            timeout = int((left + 999) / 1000);
+        }
         pollfd fds[2] = {{mSignalFd, POLLIN, 0}, {mStopFd, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        if (poll(fds, 2, timeout) < 0) {
             if (errno == EINTR)
                 continue;
             return;  // the signals stay blocked: a quit by the menu still works
@@ -65,9 +79,12 @@ void QuitSignals::watch()
             return;
         signalfd_siginfo info;
         while (read(mSignalFd, &info, sizeof info) == ssize_t(sizeof info)) {
-            if (++received > 1)
-                std::_Exit(128 + int(info.ssi_signo));
-            mApplication.PostMessage(kQuitRequested);
+            if (++received == 1) {
+                deadline = system_time() + mPatience;
+                mApplication.PostMessage(kQuitRequested);
+            } else {
+                mApplication.HurryQuit();
+            }
         }
     }
 }

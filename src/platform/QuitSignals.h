@@ -3,19 +3,24 @@
 
 #include <thread>
 
+#include "platform/Time.h"
+
 namespace platform {
 
 class Application;
 
 // Turns SIGINT and SIGTERM into quit requests posted to the application, so
 // that Ctrl+C in a terminal or a plain `kill` ends the game the way its Quit
-// menu does. A second signal, while that quit is under way, ends the process
-// at once. Create it on the main thread before any other thread starts: the
-// two signals are blocked in the creating thread, every thread started
-// later inherits that, and a thread of its own reads them from a signalfd.
+// menu does, alerts and all. A second signal, while that quit is under way,
+// hurries it. Should the process still be there `patience` µs after the
+// first signal (something waits for a display that never answers), it ends
+// at once with status 1. Create it on the main thread before any other
+// thread starts: the two signals are blocked in the creating thread, every
+// thread started later inherits that, and a thread of its own reads them
+// from a signalfd.
 class QuitSignals {
 public:
-    explicit QuitSignals(Application& application);
+    QuitSignals(Application& application, bigtime_t patience);
     ~QuitSignals();
     QuitSignals(const QuitSignals&) = delete;
     QuitSignals& operator=(const QuitSignals&) = delete;
@@ -28,6 +33,7 @@ private:
     void watch();
 
     Application& mApplication;
+    const bigtime_t mPatience;
     sigset_t mSignals;
     sigset_t mOldMask;
     int mSignalFd = -1;

@@ -157,8 +157,9 @@ void View::Invalidate()
     auto& pending = mWindow->mNeedsPaint;
     if (std::find(pending.begin(), pending.end(), this) == pending.end())
         pending.push_back(this);
-    mWindow->Unlock();
+    // Woken while locked: once unlocked the window may go at any moment.
     mWindow->wake();
+    mWindow->Unlock();
 }
 
 void View::DrawBitmap(const Bitmap* bitmap, Rect source, Rect destination)
@@ -195,8 +196,9 @@ void View::DrawBitmap(const Bitmap* bitmap, Rect source, Rect destination)
                     argbForIndex().data());
         window.markDirty();
     }
-    window.Unlock();
+    // Woken while locked: once unlocked the window may go at any moment.
     window.wake();
+    window.Unlock();
 }
 
 }  // namespace platform

@@ -69,8 +69,9 @@ public:
     virtual void MessageReceived(Message* message) { (void)message; }
 
 private:
-    friend class Window;
+    friend class InputRouter;
     friend class MenuBar;
+    friend class Window;
 
     std::string mName;
     class Window* mWindow = nullptr;

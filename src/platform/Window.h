@@ -1,10 +1,8 @@
 #pragma once
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,11 +15,13 @@
 
 namespace platform {
 
+class AlertHost;
 class AlertPanel;
+class Font;
+class InputRouter;
 class MenuBar;
 class View;
-struct WindowPresenter;
-class Font;
+class WindowPresenter;
 
 // Window flags.
 enum : uint32_t {
@@ -34,12 +34,33 @@ constexpr uint32_t kMouseDown = FourCC("_MDN");  // "where" (point, view coordin
 constexpr uint32_t kMouseMoved = FourCC("_MMV"); // "where", "buttons", "be:transit"
 constexpr uint32_t kKeyDown = FourCC("_KYD");    // "bytes" (string), "modifiers"; "key" for F1-F12
 
-
 // A window on screen with a thread of its own. That thread makes every SDL
-// video call (start-up, the window, the event pump, presenting) and runs the
-// window's message loop; other threads draw into the window's own ARGB frame
-// under the window's lock and wake the thread to present it. One window is
-// shown at a time: SDL's event queue is process-wide.
+// video call (start-up, the window, the event pump, presenting, alerts) and
+// runs the window's message loop; other threads draw into the window's own
+// ARGB frame under the window's lock and wake the thread to present it. One
+// window is shown at a time: SDL's event queue is process-wide.
+//
+// The window's life, and who may call what:
+//
+//   created ---Show()---> shown ---Quit(), or the loop agrees---> closing ---> gone
+//      |                                                                        ^
+//      +---------------- Quit() (never shown, or video failed) -----------------+
+//
+// - created: the constructing thread builds it (AddChild, SetIcon, SetAlertArea);
+//   Lock works, nothing is on screen, no thread runs.
+// - shown: its thread runs the loop. Any thread may Lock it, draw, Invalidate,
+//   SetFullScreen, SetScreenSize, Sync, ask for alerts, or Quit it. Input and
+//   the hooks run on the window's thread with the window locked.
+// - closing: the lock refuses every new taker (Lock returns false), alerts are
+//   answered -1, the SDL windows go. Another thread may still hold a pointer
+//   to the window but must not touch it unless Lock succeeds, which it won't.
+// - gone: the window's thread deleted it with its views. Only a thread that
+//   held the lock when calling Quit, or that reached the window through
+//   Application's registry, could have known; both are out of the way by then.
+//
+// Application keeps a registry of the windows not yet gone: a thread that did
+// not create the window finds it there, and locks it only through
+// Application::lockIfRegistered, since the window may go at any moment.
 class Window {
 public:
     // `frame` in screen coordinates; its pixel size is the content size.
@@ -115,47 +136,37 @@ protected:
     virtual ~Window();
 
 private:
-    friend class View;
-    friend class MenuBar;
+    friend class Application;
     friend class Alert;
+    friend class InputRouter;
+    friend class MenuBar;
+    friend class View;
+    struct SyncState;
 
-    // An alert shown beside the window by the window's thread, which alone
-    // may make SDL video calls; its caller waits for the answer.
-    struct HostedAlert {
-        std::unique_ptr<AlertPanel> panel;
-        std::promise<int32_t> answer;  // the button, or -1 when it could not be shown
-        bool open = false;
-    };
-    // Call with the window locked; the panel is the window's from then on.
+    // Call with the window locked, from a thread other than the window's:
+    // the host keeps the panel, the window's thread opens it.
     std::future<int32_t> showAlert(std::unique_ptr<AlertPanel> panel);
-    void openAlerts();
-    bool alertTakes(const void* event);
-    void closeAlerts();
 
     void threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_ptr<std::promise<void>> gone);
+    bool openOnThread();
+    void runLoop();
     void closeOnThread();
+    bool post(int32_t code, uint64_t value = 0) const;
     void wake();
     void markDirty() { mDirty.store(true, std::memory_order_relaxed); }
     void composeLocked(uint32_t* out) const;
     void paintViewLocked(View* view);
-    View* viewAt(int x, int y) const;
     void dispatchTo(Message& message, View* target);
-    Point toView(const View* view, int x, int y) const;
 
-    // SDL event handling on the window's thread.
+    // SDL events on the window's thread.
     void handleEvent(const void* event);
-    void handleMouseMotion(int x, int y, uint32_t buttons);
-    void handleMouseButton(int x, int y, bool down, uint32_t buttons);
-    void handleKey(int32_t sym, uint16_t mod);
-    void handleText(const char* text);
-    void sendKey(const std::string& bytes, int32_t key);
-    void pointerLeft();
+    void handleOwnEvent(const void* event);
+    void handleWindowEvent(const void* event);
+    bool quitShortcutTaken(const void* event);
     void paintPending();
     void present();
     void applyFullScreen(bool fullScreen);
-    void fitToScreen();
-    void toFrame(int x, int y, int& frameX, int& frameY) const;
-    void applyIcon();
+    void screenChanged();
 
     Rect mFrame;
     std::string mTitle;
@@ -168,20 +179,18 @@ private:
     // Guarded by the lock.
     std::vector<View*> mChildren;
     View* mFocus = nullptr;
-    View* mMouseGrab = nullptr;  // the view a button went down in, while held
     MenuBar* mMenuBar = nullptr;
     std::vector<uint32_t> mFrameBuffer;  // ARGB, what the views have drawn
     std::vector<uint32_t> mIcon;         // ARGB; set before Show, then the window thread's
     int mIconWidth = 0;
     int mIconHeight = 0;
-    const uintptr_t mSerial;             // names the window in SDL user events
     std::vector<View*> mNeedsPaint;
     Message* mCurrentMessage = nullptr;
-    Point mPointer;  // last pointer position, window coordinates
+    Rect mAlertArea;
 
+    const uintptr_t mSerial;  // names the window in SDL user events
     std::thread mThread;
     std::atomic<bool> mShown{false};
-    std::atomic<bool> mLoopRunning{false};
     std::atomic<bool> mQuitLoop{false};
     std::atomic<bool> mDirty{false};
     std::atomic<bool> mWakePending{false};
@@ -190,19 +199,16 @@ private:
     std::atomic<std::thread::id> mThreadId{};
     std::atomic<uint32_t> mSdlWindowId{0};
     std::shared_future<void> mGone;
+    // Shared with threads waiting in Sync, which may wake after the window is gone.
+    std::shared_ptr<SyncState> mSync;
 
-    std::mutex mSyncMutex;
-    std::condition_variable mSyncCv;
-    uint64_t mSyncDone = 0;  // guarded by mSyncMutex
-    std::atomic<uint64_t> mSyncNext{0};
-
-    std::mutex mAlertMutex;
-    std::vector<std::unique_ptr<HostedAlert>> mAlerts;  // guarded by mAlertMutex
-    Rect mAlertArea;                                    // guarded by the lock
-
+    // Any thread adds alerts; the window's thread runs them.
+    std::unique_ptr<AlertHost> mAlerts;
     // Window thread only.
     std::unique_ptr<WindowPresenter> mPresenter;
+    std::unique_ptr<InputRouter> mInput;
     std::unique_ptr<Font> mFont;
+    std::vector<uint32_t> mStaging;  // the composed frame on its way to the screen
 };
 
 }  // namespace platform

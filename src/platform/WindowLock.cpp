@@ -4,24 +4,40 @@ namespace platform {
 
 bool WindowLock::Lock()
 {
-    return acquire(false);
+    return acquire(false, false);
+}
+
+void WindowLock::Reserve()
+{
+    std::lock_guard lock(mMutex);
+    ++mWaiters;
+}
+
+bool WindowLock::LockReserved()
+{
+    return acquire(false, true);
 }
 
 void WindowLock::LockWhileClosing()
 {
-    acquire(true);
+    acquire(true, false);
 }
 
-bool WindowLock::acquire(bool evenWhenClosing)
+bool WindowLock::acquire(bool evenWhenClosing, bool reserved)
 {
     const std::thread::id me = std::this_thread::get_id();
     if (mOwner.load() == me) {
+        if (reserved) {
+            std::lock_guard lock(mMutex);
+            --mWaiters;
+        }
         ++mDepth;
         return true;
     }
     std::unique_lock lock(mMutex);
     auto closed = [&] { return !evenWhenClosing && mClosing.load(); };
-    ++mWaiters;
+    if (!reserved)
+        ++mWaiters;
     mCv.wait(lock, [&] { return mOwner.load() == std::thread::id() || closed(); });
     --mWaiters;
     if (closed()) {

@@ -17,6 +17,11 @@ public:
 
     // False once the window is closing.
     bool Lock();
+    // For a thread that found the window in a registry: Reserve, made while
+    // the registry still holds the window, counts the thread as waiting, so
+    // the window's memory stays until LockReserved has returned.
+    void Reserve();
+    bool LockReserved();
     // For the window's own last rites: taken even while closing.
     void LockWhileClosing();
     void Unlock();
@@ -31,7 +36,7 @@ public:
     void ReleaseWaiters();
 
 private:
-    bool acquire(bool evenWhenClosing);
+    bool acquire(bool evenWhenClosing, bool reserved);
 
     std::mutex mMutex;
     std::condition_variable mCv;

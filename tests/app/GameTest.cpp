@@ -382,3 +382,30 @@ TEST(Weapons, KeysFunctionKeysAndPanelCellsChooseTheSameSlot)
 }
 
 }  // namespace
+
+// ---- one game at a time ----
+
+// An end that comes for a game already given up (it ended while the New Game
+// question was up, and the player went on) is dropped: only the end of the
+// game under way reaches the add-on or the alert.
+TEST(Game, TheEndOfAnEarlierGameIsDropped)
+{
+    GameRun game;
+    const int status = game.run([](GameDriver& driver) {
+        if (!gameCameUp(driver))
+            return;
+        auto end = [](int32_t number) {
+            platform::Message message(CApplication::kMsgEndOfGame);
+            message.AddInt32("zorp", 200);
+            message.AddInt32("shoot", 17);
+            message.AddInt32("game", number);
+            platform::Application::Current()->PostMessage(message);
+        };
+        end(0);
+        end(1);
+        driver.waitForErr("it tooks you only 17 shoots");
+        driver.finalKey(SDLK_q, KMOD_LCTRL);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(countOf(game.err, "Zorpwack End\n"), 1u) << game.err;
+}

@@ -44,7 +44,7 @@ SFrameInput command(const char (&code)[5], uint32_t value, int32_t data)
 std::vector<SFrameInput> sampleFrames()
 {
     std::vector<SFrameInput> frames = {frameAt(0, 0, 0), frameAt(0, 0, 1), frameAt(3, -2), frameAt(640, 360),
-                                       frameAt(INT32_MAX, INT32_MIN, 3), frameAt(INT32_MIN, INT32_MAX, 2),
+                                       frameAt(kPointerMaxX, kPointerMinY, 3), frameAt(kPointerMinX, kPointerMaxY, 2),
                                        frameAt(-5, 700), command("mArm", 7, 0), command("mArm", 0, 0),
                                        command("mFuz", 1279, 719), command("mElc", 5, 6),
                                        command("mExp", 0xFFFFFFFFu, -1), command("rdrw", 0, 0)};
@@ -115,7 +115,10 @@ TEST(DemoFile, AStillFrameTakesOneByte)
 TEST(DemoFile, HeadersCutAtEveryByteAreRefused)
 {
     const std::vector<uint8_t> bytes = demoBytes(sampleFrames(), 7);
-    for (size_t size = 0; size < demo::kHeaderSize; size++) {
+    CDemoReader empty;
+    EXPECT_FALSE(empty.open(nullptr, 0));
+    EXPECT_EQ(empty.error(), "not a Zorpwack demo") << "an empty file";
+    for (size_t size = 1; size < demo::kHeaderSize; size++) {
         SCOPED_TRACE(size);
         CDemoReader reader;
         EXPECT_FALSE(reader.open(bytes.data(), size));
@@ -188,6 +191,11 @@ TEST(DemoFile, ImpossibleFramesAreRefused)
         {"a redraw with a slot", {0x40, 4, 1, 0}, "frame 1 holds impossible values: a weapon slot on a redraw"},
         {"a six-byte number", {0x20, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01, 0}, "frame 1 holds impossible values: a number too long"},
         {"a number over 32 bits", {0x20, 0xFF, 0xFF, 0xFF, 0xFF, 0x1F, 0}, "frame 1 holds impossible values: a number too long"},
+        // Zigzag: 2n for n, 2n - 1 for -n. INT32_MIN is 0xFFFFFFFF.
+        {"the pointer at INT32_MIN", {0x20, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0}, "frame 1 holds impossible values: the pointer far outside the playfield"},
+        {"the pointer a view left of the field", {0x20, 0x81, 0x0A, 0}, "frame 1 holds impossible values: the pointer far outside the playfield"},
+        {"the pointer a view below the field", {0x20, 0, 0xE0, 0x10}, "frame 1 holds impossible values: the pointer far outside the playfield"},
+        {"the pointer drifting off over frames", {0x20, 0xFE, 0x1D, 0, 0x20, 0x02, 0}, "frame 2 holds impossible values: the pointer far outside the playfield"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

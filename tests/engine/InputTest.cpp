@@ -1,8 +1,18 @@
 #include "EngineFixture.h"
+#include "platform/View.h"
 
 // Player input on the window's thread, and scrolling the view.
 
-using InputTest = EngineTest;
+class InputTest : public EngineTest {
+protected:
+    // The live pointer, as the next frame will take it.
+    SFrameInput pointer()
+    {
+        SFrameInput frame{};
+        moteur.mInputs.takePointer(frame);
+        return frame;
+    }
+};
 
 TEST_F(InputTest, PressPostsTheShotOfTheFireModeOnly)
 {
@@ -16,8 +26,8 @@ TEST_F(InputTest, PressPostsTheShotOfTheFireModeOnly)
         moteur.mMode = c.mode;
         moteur.mouseUp();
         moteur.mouseDown(1234, -7);
-        EXPECT_TRUE(moteur.mInputs.mFireHeld.load());
-        EXPECT_FALSE(moteur.mInputs.mButtonUp.load());
+        EXPECT_TRUE(pointer().fireHeld);
+        EXPECT_FALSE(pointer().buttonUp);
         const auto command = takeCommand();
         if (!c.code) {
             EXPECT_FALSE(command.has_value());
@@ -28,7 +38,7 @@ TEST_F(InputTest, PressPostsTheShotOfTheFireModeOnly)
         EXPECT_EQ(command->value, 1234u);
         EXPECT_EQ(command->data, -7);
     }
-    EXPECT_EQ(moteur.mInputs.mMouseX.load(), 0) << "a press does not move the aim";
+    EXPECT_EQ(pointer().mouseX, 0) << "a press does not move the aim";
 }
 
 TEST_F(InputTest, ButtonStateAcrossLeavingAndReenteringTheView)
@@ -60,8 +70,8 @@ TEST_F(InputTest, ButtonStateAcrossLeavingAndReenteringTheView)
             case Exit: moteur.mouseMoved(-1, 300, 2); break;
             }
         }
-        EXPECT_EQ(moteur.mInputs.mFireHeld.load(), c.held);
-        EXPECT_EQ(moteur.mInputs.mButtonUp.load(), c.up);
+        EXPECT_EQ(pointer().fireHeld, c.held);
+        EXPECT_EQ(pointer().buttonUp, c.up);
     }
 }
 
@@ -160,8 +170,8 @@ TEST_F(InputTest, ScrollingFollowsThePointerNearTheViewEdges)
         EXPECT_EQ(video.scrollX(), uint32_t(c.endX));
         EXPECT_EQ(video.scrollY(), uint32_t(c.endY));
         // The pointer keeps its place in the view.
-        EXPECT_EQ(moteur.mInputs.mMouseX.load(), c.endX + c.rx);
-        EXPECT_EQ(moteur.mInputs.mMouseY.load(), c.endY + c.ry);
+        EXPECT_EQ(pointer().mouseX, c.endX + c.rx);
+        EXPECT_EQ(pointer().mouseY, c.endY + c.ry);
     }
 }
 
@@ -178,11 +188,30 @@ TEST_F(InputTest, ScrollingRunsOncePerFrameUntilTheLimit)
         frames++;
     }
     EXPECT_EQ(frames, 64);
-    EXPECT_EQ(moteur.mInputs.mMouseX.load(), 20);
-    EXPECT_EQ(moteur.mInputs.mMouseY.load(), 20);
+    EXPECT_EQ(pointer().mouseX, 20);
+    EXPECT_EQ(pointer().mouseY, 20);
     moteur.mouseMoved(600, 300, 1);
     for (int f = 0; f < 100; f++)
         moteur.runFrame();
     EXPECT_EQ(moteur.mScrollX, 630);
     EXPECT_EQ(moteur.mScrollY, 360);
+}
+
+// The window reports what the system gives, which may be far off while a
+// button is held outside; the frames only ever see it within a view's size
+// of the playfield, where their arithmetic holds.
+TEST_F(InputTest, PointerFarOutsideIsKeptWithinAViewOfThePlayfield)
+{
+    moteur.keep(1);
+    moteur.place(0, 600, 300);
+    moteur.startLoop();
+    moteur.mMode = 1;
+    moteur.mouseMoved(INT32_MIN, INT32_MAX, platform::kInsideView);
+    EXPECT_EQ(pointer().mouseX, -640);
+    EXPECT_EQ(pointer().mouseY, 720 + 352 - 1);
+    moteur.mouseDown(0, 0);
+    moteur.mouseMoved(INT32_MAX, INT32_MIN, platform::kEnteredView);
+    EXPECT_EQ(pointer().mouseX, 1280 + 640 - 1);
+    EXPECT_EQ(pointer().mouseY, -352);
+    EXPECT_TRUE(moteur.frame());  // scrolls and fires there
 }

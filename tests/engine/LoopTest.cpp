@@ -8,6 +8,7 @@
 #include "EngineFixture.h"
 #include "engine/Globals.h"
 #include "platform/Time.h"
+#include "platform/View.h"
 
 // The frame loop: commands from the port, the idle timer and the two
 // shuffle bags, the end of the game and the run flag.
@@ -166,6 +167,7 @@ TEST_F(LoopTest, LastDeathPostsOneEndMessageAndNoFurtherFrameRuns)
     EXPECT_EQ(message->what, platform::FourCC("cEnd"));
     EXPECT_EQ(message->FindInt32("zorp"), 200) << "the zorps of a game, not the count left";
     EXPECT_EQ(message->FindInt32("shoot"), 42);
+    EXPECT_EQ(message->FindInt32("game"), 1) << "the first game's number";
     EXPECT_FALSE(posted().has_value());
     EXPECT_EQ(moteur.mPhase, 1u) << "one frame only";
     EXPECT_EQ(waiting(), 1) << "the command behind the last shot is never read";
@@ -185,10 +187,17 @@ TEST_F(LoopTest, NewGameAfterTheEndStartsAfresh)
     moteur.boucleMoteur();
     ASSERT_TRUE(posted().has_value());
     EXPECT_TRUE(moteur.isOver());
-    moteur.mMode = 3;
+    moteur.mMode = 1;
     moteur.mRunning = false;
+    // The button was down when the game ended, and its release was lost.
+    moteur.mouseDown(300, 300);
+    moteur.mouseMoved(300, 300, platform::kExitedView);
 
     ASSERT_TRUE(moteur.newGame());
+    EXPECT_EQ(moteur.game(), 2u);
+    moteur.mouseMoved(300, 300, platform::kEnteredView);
+    moteur.latch();
+    EXPECT_FALSE(moteur.mFrame.fireHeld) << "only a new press fires in the new game";
     EXPECT_FALSE(moteur.isOver());
     EXPECT_TRUE(moteur.mRunning.load());
     EXPECT_EQ(moteur.mRemaining, CMoteur::kNbTortues);

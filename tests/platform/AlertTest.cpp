@@ -55,10 +55,13 @@ TEST(Alert, OnlyARealVideoDriverWithItsDisplayCanShowTheBox)
 TEST(AlertPanel, ReturnPressesTheDefaultEscapeTheFirstAndTheMouseTheButtonUnderIt)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
     {
         platform::AlertPanel panel("Zorpwack", "Three ways out", {"Cancel", "Maybe", "OK"},
                                    platform::kWidthAsUsual);
-        ASSERT_TRUE(panel.Open(nullptr, 2, 1, 0, 0));
+        ASSERT_TRUE(panel.Open(window, 2, 1, 0, 0));
+        EXPECT_STREQ(SDL_GetWindowTitle(window), "Zorpwack");
         auto keyDown = [&](SDL_Keycode key) {
             SDL_Event e{};
             e.type = SDL_KEYDOWN;
@@ -102,5 +105,6 @@ TEST(AlertPanel, ReturnPressesTheDefaultEscapeTheFirstAndTheMouseTheButtonUnderI
         other.key.keysym.sym = SDLK_RETURN;
         EXPECT_EQ(panel.HandleEvent(other), -1) << "another window's key";
     }
+    SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "platform/Application.h"
 #include "platform/QuitSignals.h"
 
@@ -18,13 +20,23 @@ bool blockedHere(int signal)
     return sigismember(&mask, signal) == 1;
 }
 
+constexpr platform::bigtime_t kPatience = 60000000;
+
+// Counts the requests to hurry a quit.
+class HurriedApplication : public platform::Application {
+public:
+    HurriedApplication() : platform::Application("application/x-vnd.test-signals") {}
+    void HurryQuit() override { hurried++; }
+    std::atomic<int> hurried{0};
+};
+
 class QuitSignalsTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(QuitSignalsTest, ASignalToTheProcessPostsOneQuitRequest)
 {
     platform::Application application("application/x-vnd.test-signals");
     {
-        platform::QuitSignals signals(application);
+        platform::QuitSignals signals(application, kPatience);
         ASSERT_TRUE(signals.IsWatching());
         ASSERT_EQ(kill(getpid(), GetParam()), 0);
         const std::optional<platform::Message> message = application.TakeMessage(5000000);
@@ -43,25 +55,39 @@ TEST(QuitSignals, ASignalThatComesDuringTheQuitDoesNotKillTheProcessOnItsWayOut)
 {
     platform::Application application("application/x-vnd.test-signals");
     {
-        platform::QuitSignals signals(application);
+        platform::QuitSignals signals(application, kPatience);
         ASSERT_EQ(raise(SIGTERM), 0);  // pending for this thread only: never read
     }
     EXPECT_FALSE(blockedHere(SIGTERM));
 }
 
-TEST(QuitSignals, ASecondSignalEndsTheProcessAtOnce)
+TEST(QuitSignals, ASecondSignalHurriesTheQuitUnderWay)
+{
+    HurriedApplication application;
+    {
+        platform::QuitSignals signals(application, kPatience);
+        ASSERT_EQ(kill(getpid(), SIGINT), 0);
+        ASSERT_TRUE(application.TakeMessage(5000000).has_value());
+        EXPECT_TRUE(application.IsQuitting());
+        ASSERT_EQ(kill(getpid(), SIGINT), 0);
+        for (int i = 0; i < 500 && application.hurried == 0; i++)
+            usleep(10000);
+        EXPECT_EQ(application.hurried, 1);
+        EXPECT_FALSE(application.TakeMessage(100000).has_value()) << "no second quit request";
+    }
+}
+
+TEST(QuitSignals, AQuitThatNeverEndsIsGivenUpAfterThePatience)
 {
     EXPECT_EXIT(
         {
             platform::Application application("application/x-vnd.test-signals");
-            platform::QuitSignals signals(application);
-            kill(getpid(), SIGINT);
-            application.TakeMessage(5000000);
-            kill(getpid(), SIGINT);
-            sleep(10);
+            platform::QuitSignals signals(application, 300000);
+            kill(getpid(), SIGTERM);
+            sleep(10);  // a start-up stuck on a display that never answers
             std::exit(0);
         },
-        ::testing::ExitedWithCode(128 + SIGINT), "");
+        ::testing::ExitedWithCode(1), "zorpwack: still not closed 0.3 s after the quit signal: ending now");
 }
 
 }  // namespace

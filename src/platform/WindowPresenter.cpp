@@ -1,0 +1,146 @@
+#include "platform/WindowPresenter.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+// Set before windows are opened.
+std::atomic<int> gStartScale{0};
+std::atomic<bool> gStartFullScreen{false};
+
+}  // namespace
+
+WindowPresenter::WindowPresenter(int width, int height) : mWidth(width), mHeight(height) {}
+
+WindowPresenter::~WindowPresenter()
+{
+    if (mWindow)
+        SDL_DestroyWindow(mWindow);
+}
+
+void WindowPresenter::SetStartPresentation(int scale, bool fullScreen)
+{
+    gStartScale.store(std::max(0, scale));
+    gStartFullScreen.store(fullScreen);
+}
+
+bool WindowPresenter::Open(const std::string& title, int x, int y)
+{
+    int factor = gStartScale.load();
+    SDL_Rect usable{0, 0, mWidth, mHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        usable = SDL_Rect{0, 0, mWidth, mHeight};
+    if (factor <= 0)
+        factor = FrameScaler::LargestFactor(mWidth, mHeight, usable.w, usable.h);
+    if (x + mWidth * factor > usable.x + usable.w || y + mHeight * factor > usable.y + usable.h)
+        x = y = int(SDL_WINDOWPOS_CENTERED);
+    mWindow = SDL_CreateWindow(title.c_str(), x, y, mWidth * factor, mHeight * factor,
+                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!mWindow)
+        return false;
+    mWindowId = SDL_GetWindowID(mWindow);
+    SDL_SetWindowMinimumSize(mWindow, mWidth, mHeight);
+    fit();
+    if (gStartFullScreen.load())
+        SetFullScreen(true);
+    return true;
+}
+
+void WindowPresenter::SetIcon(const std::vector<uint32_t>& argb, int width, int height)
+{
+    // SDL copies the pixels; the surface only borrows them meanwhile.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb.data()), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon)
+        return;  // the window simply goes without
+    SDL_SetWindowIcon(mWindow, icon);
+    SDL_FreeSurface(icon);
+}
+
+bool WindowPresenter::SetFullScreen(bool fullScreen)
+{
+    if (fullScreen == mFullScreen)
+        return true;
+    if (SDL_SetWindowFullscreen(mWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "zorpwack: full screen: %s\n", SDL_GetError());
+        return false;
+    }
+    mFullScreen = fullScreen;
+    fit();
+    return true;
+}
+
+void WindowPresenter::SetSize(int width, int height)
+{
+    SDL_SetWindowSize(mWindow, width, height);
+    fit();
+}
+
+void WindowPresenter::Resized()
+{
+    fit();
+}
+
+void WindowPresenter::fit()
+{
+    int points = 0, pointsHigh = 0, pixels = 0, pixelsHigh = 0;
+    SDL_GetWindowSize(mWindow, &points, &pointsHigh);
+    SDL_GetWindowSizeInPixels(mWindow, &pixels, &pixelsHigh);
+    mPixelsPerPoint = points > 0 && pixels > 0 ? float(pixels) / float(points) : 1.0f;
+    mScaler.Fit(mWidth, mHeight, pixels, pixelsHigh);
+    mClearBorder = true;
+}
+
+void WindowPresenter::Present(const uint32_t* frame)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(mWindow);
+    if (!surface)
+        return;
+    // Moved to a screen of another density, or resized behind our back.
+    if (surface->w != mScaler.TargetWidth() || surface->h != mScaler.TargetHeight())
+        fit();
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
+    // The frame is ARGB; X servers and SDL's own surfaces take it as it is.
+    const uint32_t format = surface->format->format;
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+        mScaler.Draw(frame, surface->pixels, surface->pitch, mClearBorder);
+    } else {
+        mScaled.resize(size_t(surface->w) * size_t(surface->h));
+        mScaler.Draw(frame, mScaled.data(), surface->w * 4, true);
+        SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, mScaled.data(), surface->w * 4, format,
+                          surface->pixels, surface->pitch);
+    }
+    mClearBorder = false;
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(mWindow);
+}
+
+void WindowPresenter::ToFrame(int x, int y, int& frameX, int& frameY) const
+{
+    mScaler.ToFrame(int(float(x) * mPixelsPerPoint), int(float(y) * mPixelsPerPoint), frameX, frameY);
+}
+
+void WindowPresenter::ToScreen(int frameX, int frameY, int& x, int& y) const
+{
+    mScaler.ToTarget(frameX, frameY, x, y);
+    int windowX = 0, windowY = 0;
+    SDL_GetWindowPosition(mWindow, &windowX, &windowY);
+    x = windowX + int(float(x) / mPixelsPerPoint);
+    y = windowY + int(float(y) / mPixelsPerPoint);
+}
+
+void WindowPresenter::TakeFocus()
+{
+    // A window manager hears the first; without one only the second helps.
+    SDL_RaiseWindow(mWindow);
+    SDL_SetWindowInputFocus(mWindow);
+}
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/FrameScaler.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+// A window's picture on screen: the SDL window showing the window's fixed
+// frame magnified by a whole factor and centred on black, in a window or on
+// the whole screen, with the desktop's icon. Only the window's thread, which
+// makes every SDL video call, uses it.
+class WindowPresenter {
+public:
+    // For a frame of `width` x `height` pixels.
+    WindowPresenter(int width, int height);
+    ~WindowPresenter();
+    WindowPresenter(const WindowPresenter&) = delete;
+    WindowPresenter& operator=(const WindowPresenter&) = delete;
+
+    // How windows opened from now on first appear: `scale` 0 picks the
+    // largest factor whose window fits the screen's usable area. Any thread.
+    static void SetStartPresentation(int scale, bool fullScreen);
+
+    // Opens the SDL window near (x, y), at the start factor, then full
+    // screen if asked; false when it can't be made (SDL_GetError says why).
+    bool Open(const std::string& title, int x, int y);
+    // The desktop's icon: ARGB pixels.
+    void SetIcon(const std::vector<uint32_t>& argb, int width, int height);
+
+    // Desktop full screen or back; false, with a line on standard error, when SDL refuses.
+    bool SetFullScreen(bool fullScreen);
+    bool IsFullScreen() const { return mFullScreen; }
+    // The window's size on screen, in screen points.
+    void SetSize(int width, int height);
+    // The window's size changed on screen: fit the picture to it anew.
+    void Resized();
+    // The screen lost what the window showed: paint the border again too.
+    void Exposed() { mClearBorder = true; }
+
+    // Shows `frame` (ARGB, the frame's size).
+    void Present(const uint32_t* frame);
+
+    // The frame pixel under window point (x, y); the border maps outside the frame.
+    void ToFrame(int x, int y, int& frameX, int& frameY) const;
+    // Where frame pixel (x, y) is on the screen, in screen points.
+    void ToScreen(int frameX, int frameY, int& x, int& y) const;
+    // Screen pixels per point: above 1 on a high-density screen.
+    float PixelsPerPoint() const { return mPixelsPerPoint; }
+    int Factor() const { return mScaler.Factor(); }
+
+    // Raises the window and gives it the keyboard, with or without a window manager.
+    void TakeFocus();
+
+    SDL_Window* SdlWindow() const { return mWindow; }
+    uint32_t WindowId() const { return mWindowId; }
+
+private:
+    void fit();
+
+    const int mWidth;
+    const int mHeight;
+    SDL_Window* mWindow = nullptr;
+    uint32_t mWindowId = 0;
+    std::vector<uint32_t> mScaled;  // for a screen that takes other than 32-bit pixels
+    FrameScaler mScaler;
+    float mPixelsPerPoint = 1;
+    bool mClearBorder = true;
+    bool mFullScreen = false;
+};
+
+}  // namespace platform
