@@ -38,9 +38,11 @@ int zorpwackMain(const Options& options)
     application.useDemo(std::move(reader), !options.mTimedemo.empty(), std::move(writer));
     // Before any thread starts, so that every thread leaves the signals to it.
     platform::QuitSignals quitSignals(application);
-    int status = 0;
+    // A start-up that fails, or throws, must not look like a success to scripts.
+    int status = 1;
     try {
         if (application.init()) {
+            status = 0;
             application.run();
             status = application.demoStatus();
         } else {
