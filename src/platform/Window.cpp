@@ -17,6 +17,7 @@
 #include "platform/MenuBar.h"
 #include "platform/Sdl.h"
 #include "platform/View.h"
+#include "platform/WindowPlacement.h"
 
 namespace platform {
 
@@ -203,17 +204,9 @@ void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_p
     }
     mPresenter = std::make_unique<WindowPresenter>();
     mPresenter->staging.resize(mFrameBuffer.size());
-    int factor = gStartScale.load();
-    SDL_Rect usable{0, 0, mWidth, mHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
-        usable = SDL_Rect{0, 0, mWidth, mHeight};
-    if (factor <= 0)
-        factor = FrameScaler::LargestFactor(mWidth, mHeight, usable.w, usable.h);
-    int x = int(mFrame.left), y = int(mFrame.top);
-    if (x + mWidth * factor > usable.x + usable.w || y + mHeight * factor > usable.y + usable.h)
-        x = y = int(SDL_WINDOWPOS_CENTERED);
-    mPresenter->window = SDL_CreateWindow(mTitle.c_str(), x, y, mWidth * factor, mHeight * factor,
-                                          SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    mPresenter->window =
+        WindowPlacement::Open(mTitle.c_str(), mWidth, mHeight, gStartScale.load(), int(mFrame.left), int(mFrame.top),
+                              SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!mPresenter->window) {
         std::fprintf(stderr, "Window \"%s\": %s\n", mTitle.c_str(), SDL_GetError());
         mPresenter.reset();
