@@ -3,16 +3,18 @@
 #include <string>
 
 // The game's command line. Each option is one row of the table in
-// Options.cpp: its name, its argument, its help line and what it sets.
+// Options.cpp: its names, its argument, its help line and what it does;
+// --help prints that table, and the tests hold the manual page and README
+// to it.
 class Options {
 public:
     // Reads argv; false when the game must not start, and `exitStatus` then
-    // says how to end: 0 after --help (the usage on `out`), 2 after a wrong
-    // option or value (one line saying why, then the usage, on `err`).
+    // says how to end: 0 after --help or --version (printed on `out`), 2
+    // after a wrong option, value or argument (one line saying why, then the
+    // usage, on `err`). A value follows its option as the next argument or
+    // after '='; "--" ends the options.
     bool parse(int argc, const char* const* argv, std::FILE* out = stdout, std::FILE* err = stderr);
     int exitStatus() const { return mExitStatus; }
-
-    static void printUsage(std::FILE* to);
 
     bool fullScreen = false;
     int scale = 0;  // 0: the largest factor that fits the screen

@@ -41,9 +41,11 @@ int zorpwackMain(const Options& options)
     // A quit takes the engine's closing pause; a start-up that waits longer
     // than that on a display that never answers is given up.
     platform::QuitSignals quitSignals(application, CMoteur::kClosingPause + 2000000);
-    int status = 0;
+    // A start-up that fails, or throws, must not look like a success to scripts.
+    int status = 1;
     try {
         if (application.init()) {
+            status = 0;
             application.run();
             status = application.demoStatus();
         } else {

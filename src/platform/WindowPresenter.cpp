@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/WindowPlacement.h"
+
 namespace platform {
 namespace {
 
@@ -31,16 +33,8 @@ void WindowPresenter::SetStartPresentation(int scale, bool fullScreen)
 
 bool WindowPresenter::Open(const std::string& title, int x, int y)
 {
-    int factor = gStartScale.load();
-    SDL_Rect usable{0, 0, mWidth, mHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
-        usable = SDL_Rect{0, 0, mWidth, mHeight};
-    if (factor <= 0)
-        factor = FrameScaler::LargestFactor(mWidth, mHeight, usable.w, usable.h);
-    if (x + mWidth * factor > usable.x + usable.w || y + mHeight * factor > usable.y + usable.h)
-        x = y = int(SDL_WINDOWPOS_CENTERED);
-    mWindow = SDL_CreateWindow(title.c_str(), x, y, mWidth * factor, mHeight * factor,
-                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    mWindow = WindowPlacement::Open(title.c_str(), mWidth, mHeight, gStartScale.load(), x, y,
+                                    SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!mWindow)
         return false;
     mWindowId = SDL_GetWindowID(mWindow);

@@ -152,13 +152,13 @@ void PrintTo(const NoStartCase& c, std::ostream* os) { *os << c.name; }
 
 class NoAddOnFolder : public GameCopy, public ::testing::WithParamInterface<NoStartCase> {};
 
-TEST_P(NoAddOnFolder, StopsBeforeAnyWindowAndExitsZero)
+TEST_P(NoAddOnFolder, StopsBeforeAnyWindowWithStatusOne)
 {
     GetParam().breakIt(mRoot);
     const RunResult result = run();
     ASSERT_FALSE(result.timedOut) << result.out;
     EXPECT_TRUE(result.exited);
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "Error during initialization...\nCApplication::~CApplication -- destructor\n");
     expectOneErrorLine(result.err, "add-on folder", mRoot / "zorpwack_addon", GetParam().reason);
 }
@@ -180,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Broken data after the add-on folder was found: the failing part says why,
-// the start-up ends with the error line, and the process still exits cleanly.
+// the start-up ends with the error line, and the process exits cleanly with
+// status 1, so that scripts and launchers see the failure.
 struct BrokenDataCase {
     const char* name;
     std::function<void(const fs::path& root)> breakIt;
@@ -195,14 +196,14 @@ void PrintTo(const BrokenDataCase& c, std::ostream* os) { *os << c.name; }
 
 class BrokenData : public GameCopy, public ::testing::WithParamInterface<BrokenDataCase> {};
 
-TEST_P(BrokenData, EndsStartUpWithTheReasonAndExitsZero)
+TEST_P(BrokenData, EndsStartUpWithTheReasonAndStatusOne)
 {
     const BrokenDataCase& c = GetParam();
     c.breakIt(mRoot);
     const RunResult result = run();
     ASSERT_FALSE(result.timedOut) << result.out;
     EXPECT_TRUE(result.exited) << result.out;
-    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.status, 1) << result.out;
 
     const std::string& out = result.out;
     const size_t init = out.find("CApplication::init\n");
