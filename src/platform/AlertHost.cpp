@@ -67,22 +67,16 @@ void AlertHost::OpenWaiting(WindowPresenter& parent, Rect area)
             it = mAlerts.erase(it);
             continue;
         }
-        SDL_Window* window = nullptr;
-        if (!mIdle.empty()) {
-            window = mIdle.back();
-            mIdle.pop_back();
-        } else {
-            window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
-            if (window)
-                SDL_SetWindowModalFor(window, parent.SdlWindow());
+        SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window) {
+            SDL_SetWindowModalFor(window, parent.SdlWindow());
+            if (alert.panel->Open(window, parent.Factor(), parent.PixelsPerPoint(), x, y)) {
+                alert.window = window;
+                ++it;
+                continue;
+            }
+            SDL_DestroyWindow(window);
         }
-        if (window && alert.panel->Open(window, parent.Factor(), parent.PixelsPerPoint(), x, y)) {
-            alert.window = window;
-            ++it;
-            continue;
-        }
-        if (window)
-            mIdle.push_back(window);
         alert.answer.set_value(-1);
         it = mAlerts.erase(it);
     }
@@ -130,8 +124,7 @@ bool AlertHost::Take(const SDL_Event& event, WindowPresenter& parent)
 void AlertHost::finish(List::iterator it, int32_t answer, WindowPresenter& parent)
 {
     Hosted& alert = **it;
-    SDL_HideWindow(alert.window);
-    mIdle.push_back(alert.window);
+    SDL_DestroyWindow(alert.window);
     alert.answer.set_value(answer);
     mAlerts.erase(it);
     if (Hosted* top = topOpen()) {
@@ -162,13 +155,10 @@ void AlertHost::CloseAll()
     mClosed = true;
     for (auto& alert : mAlerts) {
         if (alert->window)
-            mIdle.push_back(alert->window);
+            SDL_DestroyWindow(alert->window);
         alert->answer.set_value(-1);
     }
     mAlerts.clear();
-    for (SDL_Window* window : mIdle)
-        SDL_DestroyWindow(window);
-    mIdle.clear();
 }
 
 }  // namespace platform

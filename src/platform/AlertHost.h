@@ -26,9 +26,11 @@ class WindowPresenter;
 // top alert, releases (a button coming up, the pointer leaving) still reach
 // the window, and the window's other input is dropped.
 //
-// The SDL windows of closed alerts are hidden and kept for the next alert,
-// never destroyed before the window itself goes: SDL may still be waking
-// the window's thread through the last window it made (see WindowEvents).
+// SDL wakes a thread waiting for events through the last window it made,
+// and may still be on its way there when that window goes (see
+// WindowEvents). So the window's thread never waits while an alert's SDL
+// window exists: it polls instead (PollsWhileUp), and an alert's window is
+// only ever destroyed when no wait has named it.
 class AlertHost {
 public:
     AlertHost();
@@ -46,6 +48,9 @@ public:
     // application is quitting they are answered with their Escape button instead.
     void OpenWaiting(WindowPresenter& parent, Rect area);
     bool IsUp() const;
+    // While an alert's SDL window exists the window's thread polls for
+    // events, since SDL could wake a wait through that window after it is gone.
+    bool PollsWhileUp() const { return IsUp(); }
     // Takes the event if it is an alert's or waits behind the alerts; false
     // when it goes on to the window as usual.
     bool Take(const SDL_Event& event, WindowPresenter& parent);
@@ -58,15 +63,14 @@ private:
     struct Hosted;
     using List = std::vector<std::unique_ptr<Hosted>>;
 
-    // Answers the alert, hides its SDL window for later, and hands the
-    // keyboard to the alert now on top, or back to the window.
+    // Answers the alert, destroys its SDL window, and hands the keyboard to
+    // the alert now on top, or back to the window.
     void finish(List::iterator it, int32_t answer, WindowPresenter& parent);
     Hosted* topOpen() const;
 
     mutable std::mutex mMutex;
     List mAlerts;                     // guarded by mMutex
     bool mClosed = false;             // guarded by mMutex
-    std::vector<SDL_Window*> mIdle;   // window thread only
 };
 
 }  // namespace platform

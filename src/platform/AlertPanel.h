@@ -17,7 +17,7 @@ class Font;
 // What an alert shows in its own SDL window, drawn with the desktop's text
 // face. All of it runs on the thread that makes SDL's video calls: the
 // window's, or the alert's caller when no window is there. The SDL window is
-// lent by the caller, who hides or destroys it once the alert is answered.
+// lent by the caller, who destroys it once the alert is answered.
 class AlertPanel {
 public:
     AlertPanel(std::string title, std::string text, std::vector<std::string> buttons, button_width widths);

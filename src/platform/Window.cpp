@@ -37,6 +37,9 @@ namespace {
 
 std::atomic<uintptr_t> gNextSerial{1};
 
+// How often the window's thread looks for events while an alert is up, in ms.
+constexpr uint32_t kAlertPoll = 15;
+
 }  // namespace
 
 Window::Window(Rect frame, const char* title, uint32_t flags)
@@ -195,9 +198,17 @@ void Window::runLoop()
 {
     SDL_Event event;
     while (!mQuitLoop.load()) {
-        // Everything that needs the thread posts an event: the time-out
-        // only guards against a post that found SDL's queue full.
-        if (SDL_WaitEventTimeout(&event, 1000)) {
+        bool got = false;
+        if (mAlerts->PollsWhileUp()) {
+            got = SDL_PollEvent(&event);
+            if (!got)
+                SDL_Delay(kAlertPoll);
+        } else {
+            // Everything that needs the thread posts an event: the time-out
+            // only guards against a post that found SDL's queue full.
+            got = SDL_WaitEventTimeout(&event, 1000);
+        }
+        if (got) {
             handleEvent(&event);
             while (!mQuitLoop.load() && SDL_PollEvent(&event))
                 handleEvent(&event);

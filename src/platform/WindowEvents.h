@@ -10,9 +10,10 @@ namespace platform {
 // windows, picked when the wait began. A sender may still be on its way to
 // that window when the waiting thread goes on and destroys it, and the X
 // server then ends the process with BadWindow. So every post goes through
-// here, under one lock, and a window's thread destroys its SDL windows only
-// inside Retire, under the same lock: no post is under way then, and none
-// reaches the window afterwards.
+// here, under one lock, and a window's thread destroys its own SDL window
+// only inside Retire, under the same lock: no post is under way then, and
+// none reaches the window afterwards. (Alerts' windows never get named by a
+// wait: see AlertHost.)
 class WindowEvents {
 public:
     enum Code : int32_t {
