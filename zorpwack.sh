@@ -21,7 +21,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   libpng-dev dpkg-dev file desktop-file-utils appstream lintian
   hyperfine
-  xvfb xdotool openbox x11-utils
+  xvfb xdotool openbox x11-utils imagemagick
 )
 
 install_missing() {

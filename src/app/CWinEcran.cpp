@@ -1,6 +1,8 @@
 #include "app/CWinEcran.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "app/CApplication.h"
@@ -11,6 +13,7 @@
 #include "platform/Application.h"
 #include "platform/MenuBar.h"
 #include "platform/MenuItem.h"
+#include "platform/ReportError.h"
 
 using platform::Rect;
 
@@ -28,9 +31,11 @@ CWinEcran::~CWinEcran()
 CScreen* CWinEcran::open()
 {
     auto* window = new (std::nothrow) CWinEcran(Rect(100, 30, 740, 510), "Zorpwack");
-    if (window == nullptr || !window->init())
+    if (window == nullptr) {
+        platform::reportError("game window", "", std::strerror(ENOMEM));
         return nullptr;
-    return window;
+    }
+    return window->init() ? window : nullptr;
 }
 
 bool CWinEcran::init()
@@ -46,6 +51,7 @@ bool CWinEcran::init()
 
     mEcran1 = new (std::nothrow) CViewEcran(true, Rect(0, 19, 1280, 739), Rect(0, 19, 1280, 739), "ecran1");
     if (!mEcran1 || !mEcran1->init()) {
+        platform::reportError("game window", "", "no memory for the playfield's frame");
         delete mEcran1;
         mEcran1 = nullptr;
         Unlock();
@@ -56,6 +62,7 @@ bool CWinEcran::init()
 
     mEcran2 = new (std::nothrow) CViewEcran(false, Rect(0, 372, 640, 499), Rect(0, 372, 640, 499), "ecran2");
     if (!mEcran2 || !mEcran2->init()) {
+        platform::reportError("game window", "", "no memory for the panel's frame");
         delete mEcran2;
         mEcran2 = nullptr;
         Unlock();
@@ -69,7 +76,8 @@ bool CWinEcran::init()
     if (icon.loadBesideApp())
         SetIcon(icon.TakePixels(), icon.Width(), icon.Height());
     Show();
-    return true;
+    // Without a display it stays hidden; the window said why.
+    return !IsHidden();
 }
 
 void CWinEcran::setScroll(uint32_t x, uint32_t y)

@@ -122,6 +122,7 @@ void Application::CloseWindows()
 
 void Application::Run()
 {
+    mRunning.store(true);
     ReadyToRun();
     for (;;) {
         Message message = *TakeMessage(-1);

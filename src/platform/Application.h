@@ -42,6 +42,8 @@ public:
 
     // Runs the loop on the calling thread until a quit request is agreed to.
     void Run();
+    // Whether Run has begun: until then the application is starting up.
+    bool IsRunning() const { return mRunning.load(); }
 
     // Takes the next queued message, waiting at most `timeout` µs (negative: forever).
     std::optional<Message> TakeMessage(bigtime_t timeout);
@@ -75,6 +77,7 @@ private:
     std::condition_variable mCv;
     std::deque<Message> mQueue;
     std::atomic<bool> mQuitting{false};
+    std::atomic<bool> mRunning{false};
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,13 @@
 #include "platform/Time.h"
 
 namespace platform {
+namespace {
+
+// A start-up takes a fraction of this; one that takes longer waits for
+// something that won't come.
+constexpr bigtime_t kStartUpPatience = 2000000;
+
+}  // namespace
 
 QuitSignals::QuitSignals(Application& application, bigtime_t patience)
     : mApplication(application), mPatience(patience)
@@ -56,18 +64,22 @@ QuitSignals::~QuitSignals()
 
 void QuitSignals::watch()
 {
-    int received = 0;
-    bigtime_t deadline = 0;
+    bigtime_t signalled = 0;  // when the first signal came
     for (;;) {
         int timeout = -1;
-        if (received > 0) {
-            const bigtime_t left = deadline - system_time();
-            if (left <= 0) {
-                std::fprintf(stderr, "zorpwack: still not closed %.1f s after the quit signal: ending now\n",
-                             double(mPatience) / 1e6);
+        if (signalled != 0) {
+            const bigtime_t now = system_time();
+            const bool startingUp = !mApplication.IsRunning();
+            const bigtime_t deadline = signalled + (startingUp ? std::min(kStartUpPatience, mPatience) : mPatience);
+            if (now >= deadline) {
+                std::fprintf(stderr, "zorpwack: still not %s %.1f s after the quit signal: ending now\n",
+                             startingUp ? "started" : "closed", double(now - signalled) / 1e6);
                 std::_Exit(1);
             }
-            timeout = int((left + 999) / 1000);
+            bigtime_t left = deadline - now;
+            if (startingUp)
+                left = std::min<bigtime_t>(left, 100000);  // to see the start-up end
+            timeout = int(left / 1000) + 1;
         }
         pollfd fds[2] = {{mSignalFd, POLLIN, 0}, {mStopFd, POLLIN, 0}};
         if (poll(fds, 2, timeout) < 0) {
@@ -79,8 +91,8 @@ void QuitSignals::watch()
             return;
         signalfd_siginfo info;
         while (read(mSignalFd, &info, sizeof info) == ssize_t(sizeof info)) {
-            if (++received == 1) {
-                deadline = system_time() + mPatience;
+            if (signalled == 0) {
+                signalled = system_time();
                 mApplication.PostMessage(kQuitRequested);
             } else {
                 mApplication.HurryQuit();

@@ -13,11 +13,11 @@ class Application;
 // that Ctrl+C in a terminal or a plain `kill` ends the game the way its Quit
 // menu does, alerts and all. A second signal, while that quit is under way,
 // hurries it. Should the process still be there `patience` µs after the
-// first signal (something waits for a display that never answers), it ends
-// at once with status 1. Create it on the main thread before any other
-// thread starts: the two signals are blocked in the creating thread, every
-// thread started later inherits that, and a thread of its own reads them
-// from a signalfd.
+// first signal, or still be starting up two seconds after it (something
+// waits for a display that never answers), it ends at once with status 1.
+// Create it on the main thread before any other thread starts: the two
+// signals are blocked in the creating thread, every thread started later
+// inherits that, and a thread of its own reads them from a signalfd.
 class QuitSignals {
 public:
     QuitSignals(Application& application, bigtime_t patience);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -18,6 +19,7 @@
 #include "platform/Font.h"
 #include "platform/InputRouter.h"
 #include "platform/MenuBar.h"
+#include "platform/ReportError.h"
 #include "platform/Sdl.h"
 #include "platform/View.h"
 #include "platform/WindowEvents.h"
@@ -163,13 +165,19 @@ bool Window::openOnThread()
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Unless asked for another, only a driver that shows windows to someone:
+    // SDL would otherwise fall back to drawing off screen, unseen. Wayland
+    // only where there is one: its library complains on standard error.
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
     if (!sdlInitSubSystem(SDL_INIT_VIDEO)) {
-        std::fprintf(stderr, "Window \"%s\": no video: %s\n", mTitle.c_str(), SDL_GetError());
+        reportError("display", display && *display ? display : "DISPLAY not set", SDL_GetError());
         return false;
     }
     mPresenter = std::make_unique<WindowPresenter>(mWidth, mHeight);
     if (!mPresenter->Open(mTitle, int(mFrame.left), int(mFrame.top))) {
-        std::fprintf(stderr, "Window \"%s\": %s\n", mTitle.c_str(), SDL_GetError());
+        reportError("window", mTitle, SDL_GetError());
         mPresenter.reset();
         sdlQuitSubSystem(SDL_INIT_VIDEO);
         return false;

@@ -160,12 +160,10 @@ bool CVideo::initBeside(const platform::Entry& executable)
         return false;
     }
 
-    // Only now, so a failed load shows no window.
+    // Only now, so a failed load shows no window. The opener says why it failed.
     mScreen = mOpenScreen != nullptr ? mOpenScreen() : nullptr;
-    if (mScreen == nullptr) {
-        platform::reportError("game window", "", "it could not be opened");
+    if (mScreen == nullptr)
         return false;
-    }
     for (uint32_t screen = 0; screen < 2; ++screen)
         if (!mScreen->getVideoBase(screen, mVideoBase[screen], mVideoSize[screen], mBytesPerRow[screen]))
             return false;

@@ -4,10 +4,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -338,3 +341,77 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Without a display to show it on, the game says so in one line and ends at
+// once with status 1, before any sound or alert; a start-up stuck on a
+// display that never answers ends when told to.
+class NoDisplay : public GameCopy {
+protected:
+    void SetUp() override
+    {
+        GameCopy::SetUp();
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("WAYLAND_DISPLAY");
+    }
+    void TearDown() override
+    {
+        if (const char* saved = mSavedDisplay.c_str(); !mSavedDisplay.empty())
+            setenv("DISPLAY", saved, 1);
+        else
+            unsetenv("DISPLAY");
+    }
+    // Starts the game and checks how it ended: in time, with status 1, and
+    // with one line on standard error that starts as given.
+    void expectFailedStartUp(const std::string& line, const char* quitAfter = nullptr)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const RunResult result = run(quitAfter);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ASSERT_FALSE(result.timedOut) << result.out;
+        EXPECT_LT(took, std::chrono::seconds(5));
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(countOf(result.err, "\n"), 1u) << result.err;
+        EXPECT_EQ(result.err.rfind(line, 0), 0u) << result.err;
+        EXPECT_EQ(result.out.find("CSound::init"), std::string::npos) << "no sound before the display";
+    }
+    std::string mSavedDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+};
+
+TEST_F(NoDisplay, NoDisplayVariable)
+{
+    unsetenv("DISPLAY");
+    expectFailedStartUp("zorpwack: display: DISPLAY not set: x11 not available\n");
+}
+
+TEST_F(NoDisplay, ADisplayWithNoServer)
+{
+    // A display number nobody serves here.
+    int number = 90;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+        number++;
+    const std::string display = ":" + std::to_string(number);
+    setenv("DISPLAY", display.c_str(), 1);
+    expectFailedStartUp("zorpwack: display: " + display + ": x11 not available\n");
+}
+
+TEST_F(NoDisplay, ADisplayThatNeverAnswersIsGivenUpOnSigterm)
+{
+    // A socket where an X server would be, that takes the connection and never answers.
+    fs::create_directories("/tmp/.X11-unix");
+    int number = 190;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+        number++;
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+    const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(server, 4), 0);
+    setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
+    expectFailedStartUp("zorpwack: still not started ", "CWinEcran::init\n");
+    close(server);
+    fs::remove(path);
+}

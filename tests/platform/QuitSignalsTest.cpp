@@ -77,17 +77,18 @@ TEST(QuitSignals, ASecondSignalHurriesTheQuitUnderWay)
     }
 }
 
-TEST(QuitSignals, AQuitThatNeverEndsIsGivenUpAfterThePatience)
+// The application never runs its loop here: a start-up stuck on a display.
+TEST(QuitSignals, AStartUpThatNeverEndsIsGivenUpAfterThePatience)
 {
     EXPECT_EXIT(
         {
             platform::Application application("application/x-vnd.test-signals");
             platform::QuitSignals signals(application, 300000);
             kill(getpid(), SIGTERM);
-            sleep(10);  // a start-up stuck on a display that never answers
+            sleep(10);
             std::exit(0);
         },
-        ::testing::ExitedWithCode(1), "zorpwack: still not closed 0.3 s after the quit signal: ending now");
+        ::testing::ExitedWithCode(1), "zorpwack: still not started 0\\.[34] s after the quit signal: ending now");
 }
 
 }  // namespace
