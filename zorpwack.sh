@@ -8,6 +8,12 @@
 #                         files and its Debian package
 #   ./zorpwack.sh bench   build and run the benchmarks
 #   ./zorpwack.sh package build the Debian package build/zorpwack_<version>_amd64.deb
+#   ./zorpwack.sh web     build SDL2, FreeType and SDL2_ttf for the browser from
+#                         Debian's sources (cached), then the site build-web/site/
+#                         (for now a page that proves the browser build's pieces)
+#   ./zorpwack.sh serve [FOLDER]
+#                         serve FOLDER (build-web/site/) on 127.0.0.1 with the
+#                         headers a page with threads needs; prints the address
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -23,10 +29,17 @@ packages=(
   hyperfine
   xvfb xdotool openbox x11-utils imagemagick
 )
+# The browser build: Debian's Emscripten (which brings its node), FreeType's
+# headers (deps.sh reads the version to build), Python's web server, and a
+# browser to check the page in.
+web_packages=(emscripten libfreetype-dev python3 chromium)
 
+# install_missing [PACKAGE...]: those not installed yet (all of the list above
+# by default)
 install_missing() {
   local missing=() p
-  for p in "${packages[@]}"; do
+  [ $# -gt 0 ] || set -- "${packages[@]}"
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return
@@ -119,8 +132,25 @@ case "${1:-}" in
     build build
     (cd "$here/build" && cpack)
     ;;
+  web)
+    install_missing "${packages[@]}" "${web_packages[@]}"
+    deps=$("$here/tools/web/deps.sh")
+    # emcc runs its JavaScript tools with the first node on PATH, which may
+    # not look where Debian keeps the modules they need.
+    export NODE_PATH=/usr/share/nodejs
+    [ -f "$here/build-web/proof/CMakeCache.txt" ] ||
+      emcmake cmake -S "$here/tools/web/proof" -B "$here/build-web/proof" -G Ninja -DZW_WEB_DEPS="$deps" \
+        -DZW_SITE_DIR="$here/build-web/site" >/dev/null
+    cmake "$here/build-web/proof" -DZW_WEB_DEPS="$deps" >/dev/null
+    cmake --build "$here/build-web/proof" -j"$jobs"
+    echo "The site is in $here/build-web/site/: ./zorpwack.sh serve, then open the address it prints."
+    ;;
+  serve)
+    install_missing python3
+    exec /usr/bin/python3 "$here/tools/web/serve.py" "${2:-$here/build-web/site}"
+    ;;
   *)
-    echo "usage: $0 play|test|bench|package" >&2
+    echo "usage: $0 play|test|bench|package|web|serve [FOLDER]" >&2
     exit 2
     ;;
 esac

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "../tests/engine/FakeVideo.h"
@@ -24,6 +23,7 @@ class BenchMoteur : public CMoteur {
 public:
     using CMoteur::boucleMoteur;
     using CMoteur::createTortues;
+    using CMoteur::mRandom;
     using CMoteur::mSoundOk;
     using CMoteur::runFrame;
     using CMoteur::startLoop;
@@ -56,7 +56,7 @@ void TimedemoWholeGame(benchmark::State& state)
             return;
         }
         moteur->inputs().play(std::move(reader), true);
-        std::srand(moteur->inputs().seed());
+        moteur->mRandom.seed(moteur->inputs().seed());
         moteur->createTortues();
         state.ResumeTiming();
 
@@ -91,7 +91,7 @@ void liveFrames(benchmark::State& state, bool recording)
         }
         moteur.inputs().record(std::move(writer));
     }
-    std::srand(moteur.inputs().seed());
+    moteur.mRandom.seed(moteur.inputs().seed());
     moteur.createTortues();
     moteur.startLoop();
     int32_t i = 0;

@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +15,7 @@ namespace {
 class BenchMoteur : public CMoteur {
 public:
     using CMoteur::createTortues;
+    using CMoteur::mRandom;
     using CMoteur::mSoundOk;
     using CMoteur::oneFrame;
 };
@@ -28,7 +28,7 @@ void EngineFrame(benchmark::State& state)
     gVideo = &video;
     BenchMoteur moteur;
     moteur.mSoundOk = false;
-    std::srand(1998);
+    moteur.mRandom.seed(1998);
     if (!moteur.createTortues()) {
         state.SkipWithError("no zorps");
         return;

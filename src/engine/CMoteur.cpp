@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <new>
 
 #include "engine/Globals.h"
@@ -31,11 +30,6 @@ constexpr int32_t kMaxX = 1248;
 constexpr int32_t kMaxY = 688;
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
-
-int32_t rand15()
-{
-    return std::rand() & 0x7FFF;
-}
 
 // Out-of-range values give INT32_MIN, as the x86 conversion does; a zorp
 // frightened over and over can reach any speed, and such a step must still
@@ -109,6 +103,11 @@ CMoteur::~CMoteur()
     delete[] mTortues;
 }
 
+int32_t CMoteur::rand15()
+{
+    return mRandom.next() & 0x7FFF;
+}
+
 int32_t CMoteur::rnd(int32_t n)
 {
     return static_cast<int32_t>(int64_t(rand15()) * n / 32768);
@@ -130,7 +129,7 @@ bool CMoteur::init()
     }
     if (mSoundOk && !mSound.loadAllSound())
         return false;
-    std::srand(mInputs.seed());
+    mRandom.seed(mInputs.seed());
     return createTortues();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/CFrameInputs.h"
+#include "engine/RandomNumbers.h"
 #include "engine/SFrameInput.h"
 #include "engine/STortue.h"
 #include "platform/Semaphore.h"
@@ -82,8 +83,10 @@ protected:
 
     void tryScroll();
 
-    // r * n / 32768 with r a 15-bit draw of the C library's generator.
-    static int32_t rnd(int32_t n);
+    // The low 15 bits of a draw, as the game always took them from rand().
+    int32_t rand15();
+    // r * n / 32768 with r a 15-bit draw.
+    int32_t rnd(int32_t n);
 
     uint32_t mPhase;
     int32_t mWalkSprite[4];
@@ -101,6 +104,8 @@ protected:
     // pointer as the frame reads them (tryScroll moves the pointer).
     CFrameInputs mInputs;
     SFrameInput mFrame;
+    // Engine thread only; init seeds it with the input's seed.
+    RandomNumbers mRandom;
     bool mSoundOk;
     CSound mSound;
     uint32_t mAhMask;

@@ -59,7 +59,7 @@ TEST_F(DemoPlaybackTest, APlaybackIsTheSameGame)
     auto writer = std::make_unique<CDemoWriter>();
     ASSERT_TRUE(writer->open(path)) << writer->error();
     moteur.inputs().record(std::move(writer));
-    std::srand(moteur.inputs().seed());
+    moteur.mRandom.seed(moteur.inputs().seed());
     ASSERT_TRUE(moteur.createTortues());
     moteur.startLoop();
     for (int f = 0; f < 600 && moteur.inputs().running(true); f++) {
@@ -82,7 +82,7 @@ TEST_F(DemoPlaybackTest, APlaybackIsTheSameGame)
     auto reader = std::make_unique<CDemoReader>();
     ASSERT_TRUE(reader->load(path)) << reader->error();
     replay.inputs().play(std::move(reader), true);
-    std::srand(replay.inputs().seed());
+    replay.mRandom.seed(replay.inputs().seed());
     ASSERT_TRUE(replay.createTortues());
     // Live input is ignored while a demo plays.
     replay.mouseMoved(10, 10, 1);

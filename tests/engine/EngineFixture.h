@@ -30,6 +30,7 @@ public:
     using CMoteur::makeAhSound;
     using CMoteur::makeFunSound;
     using CMoteur::oneFrame;
+    using CMoteur::rand15;
     using CMoteur::rnd;
     using CMoteur::runFrame;
     using CMoteur::startLoop;
@@ -49,6 +50,7 @@ public:
     using CMoteur::mMode;
     using CMoteur::mNbTortues;
     using CMoteur::mPhase;
+    using CMoteur::mRandom;
     using CMoteur::mRemaining;
     using CMoteur::mRouleauX;
     using CMoteur::mRouleauY;
@@ -120,7 +122,7 @@ protected:
         ASSERT_TRUE(thread->launch([] {}, 1));  // only its port is used
         gThreadMoteur = thread.get();
         moteur.mSoundOk = false;
-        std::srand(kSeed);
+        moteur.mRandom.seed(kSeed);
         ASSERT_TRUE(moteur.createTortues());
         gMoteur = &moteur;
     }

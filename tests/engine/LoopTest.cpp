@@ -275,7 +275,7 @@ TEST_F(LoopTest, WholeGameEndsOnceWithEveryZorpDead)
     {
         TestMoteur replay;
         replay.mSoundOk = false;
-        std::srand(kSeed);
+        replay.mRandom.seed(kSeed);
         ASSERT_TRUE(replay.createTortues());
         replay.startLoop();
         post("mArm", 2);
@@ -294,7 +294,7 @@ TEST_F(LoopTest, WholeGameEndsOnceWithEveryZorpDead)
     gGo = false;
     ASSERT_TRUE(engine.launch(gatedEngine, 1));
     gThreadMoteur = &engine;
-    std::srand(kSeed);
+    moteur.mRandom.seed(kSeed);
     ASSERT_TRUE(moteur.createTortues());
     post("mArm", 2);
     for (const auto& [x, y] : clicks)

@@ -237,11 +237,12 @@ TEST_F(WeaponTest, RollerStartsAtARandomHeightWhenThePointerIsNotInTheView)
             moteur.mouseMoved(400, c.mouseY, c.transit);
             moteur.latch();
             for (unsigned seed = 1; seed < 20; seed++) {
-                std::srand(seed);
-                int32_t expected = viewY + (std::rand() & 0x7FFF) * 288 / 32768;
+                RandomNumbers random;
+                random.seed(seed);
+                int32_t expected = viewY + (random.next() & 0x7FFF) * 288 / 32768;
                 if (expected > 64)
                     expected -= 64;
-                std::srand(seed);
+                moteur.mRandom.seed(seed);
                 moteur.changementArme(4);
                 EXPECT_EQ(moteur.mRouleauY, expected);
                 EXPECT_EQ(moteur.mRouleauX, 200);
@@ -339,9 +340,10 @@ TEST_F(WeaponTest, MarkerTakesThePointerOrARandomPlace)
         moteur.setView(100, 50);
         moteur.mouseMoved(c.mouseX, c.mouseY, c.transit);
         moteur.latch();
-        std::srand(5);
-        const int32_t random = 100 + (std::rand() & 0x7FFF) * 576 / 32768;
-        std::srand(5);
+        RandomNumbers numbers;
+        numbers.seed(5);
+        const int32_t random = 100 + (numbers.next() & 0x7FFF) * 576 / 32768;
+        moteur.mRandom.seed(5);
         moteur.changementArme(5);
         EXPECT_EQ(moteur.mMode.load(), 2);
         EXPECT_EQ(moteur.mMarkerX, c.random ? random : c.x);

@@ -5,9 +5,9 @@
 
 namespace {
 
-int32_t draw15()
+int32_t draw15(RandomNumbers& random)
 {
-    return std::rand() & 0x7FFF;
+    return random.next() & 0x7FFF;
 }
 
 }  // namespace
@@ -16,12 +16,13 @@ using ZorpTest = EngineTest;
 
 TEST_F(ZorpTest, PopulationDrawsSpeedHeadingXYInThatOrderWithFifteenBitDraws)
 {
-    std::srand(kSeed);
+    RandomNumbers random;
+    random.seed(kSeed);
     for (uint32_t i = 0; i < 3; i++) {
-        const double speed = draw15() * 8.0 / 32768;
-        const double dir = draw15() * 2 * kPi / 32768;
-        const int32_t x = draw15() * 1248 / 32768;
-        const int32_t y = draw15() * 688 / 32768;
+        const double speed = draw15(random) * 8.0 / 32768;
+        const double dir = draw15(random) * 2 * kPi / 32768;
+        const int32_t x = draw15(random) * 1248 / 32768;
+        const int32_t y = draw15(random) * 688 / 32768;
         const STortue& t = moteur.zorp(i);
         EXPECT_DOUBLE_EQ(t.speed, speed) << i;
         EXPECT_DOUBLE_EQ(t.dir, dir) << i;
@@ -44,9 +45,10 @@ TEST_F(ZorpTest, RandomDrawsScaleAFifteenBitValue)
         const int32_t r = moteur.rnd(1248);
         ASSERT_TRUE(r >= 0 && r < 1248) << r;
     }
-    std::srand(7);
-    const int32_t first = draw15();
-    std::srand(7);
+    RandomNumbers random;
+    random.seed(7);
+    const int32_t first = draw15(random);
+    moteur.mRandom.seed(7);
     EXPECT_EQ(moteur.rnd(32768), first);
 }
 
@@ -140,12 +142,13 @@ TEST_F(ZorpTest, SpeedIsRegulatedAgainstOneLimitDrawnPerFrame)
             moteur.keep(2);
             moteur.place(0, 600, 300, kPi / 2, c.speed);
             moteur.place(1, 100, 100, 0, 12.5);
-            std::srand(seed);
-            const int32_t limit = 5 + draw15() * 8 / 32768;
-            const int32_t next = draw15();
-            std::srand(seed);
+            RandomNumbers random;
+            random.seed(seed);
+            const int32_t limit = 5 + draw15(random) * 8 / 32768;
+            const int32_t next = draw15(random);
+            moteur.mRandom.seed(seed);
             moteur.bougeTortues(0);
-            EXPECT_EQ(draw15(), next) << "one draw for the whole frame";
+            EXPECT_EQ(moteur.rand15(), next) << "one draw for the whole frame";
             EXPECT_DOUBLE_EQ(moteur.zorp(0).speed, c.after(limit)) << "limit " << limit;
             sawLimits[limit] = true;
         }
