@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cctype>
@@ -38,9 +39,6 @@ struct Window::SyncState {
 namespace {
 
 std::atomic<uintptr_t> gNextSerial{1};
-
-// How often the window's thread looks for events while an alert is up, in ms.
-constexpr uint32_t kAlertPoll = 15;
 
 }  // namespace
 
@@ -188,7 +186,7 @@ bool Window::openOnThread()
     mFont = Font::open(Font::kDefaultPath, look::kFontSize);
     mInput = std::make_unique<InputRouter>(*this);
     mStaging.resize(mFrameBuffer.size());
-    WindowEvents::Open(mSerial);
+    mWakeFd = WindowEvents::Open(mSerial);
     screenChanged();
     if (mPresenter->IsFullScreen()) {
         mFullScreen.store(true);
@@ -206,25 +204,36 @@ void Window::runLoop()
 {
     SDL_Event event;
     while (!mQuitLoop.load()) {
-        bool got = false;
-        if (mAlerts->PollsWhileUp()) {
-            got = SDL_PollEvent(&event);
-            if (!got)
-                SDL_Delay(kAlertPoll);
-        } else {
-            // Everything that needs the thread posts an event: the time-out
-            // only guards against a post that found SDL's queue full.
-            got = SDL_WaitEventTimeout(&event, 1000);
-        }
-        if (got) {
+        while (!mQuitLoop.load() && SDL_PollEvent(&event))
             handleEvent(&event);
-            while (!mQuitLoop.load() && SDL_PollEvent(&event))
-                handleEvent(&event);
-        }
         paintPending();
         if (mDirty.load(std::memory_order_relaxed))
             present();
+        if (mQuitLoop.load())
+            break;
+        // Presenting talks to the display, which may have queued events meanwhile.
+        SDL_PumpEvents();
+        if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+            waitForEvents();
     }
+}
+
+void Window::waitForEvents()
+{
+    // Everything that needs the thread posts an event: the time-out only
+    // guards against a post that found SDL's queue full.
+    constexpr int kTimeout = 1000;
+    const int display = mPresenter->ConnectionFd();
+    if (display < 0 || mWakeFd < 0) {
+        // No display connection to watch (the dummy driver, for one): SDL waits.
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, kTimeout))
+            handleEvent(&event);
+        return;
+    }
+    pollfd fds[2] = {{display, POLLIN, 0}, {mWakeFd, POLLIN, 0}};
+    if (poll(fds, 2, kTimeout) > 0 && fds[1].revents != 0)
+        WindowEvents::Drain(mWakeFd);
 }
 
 void Window::closeOnThread()

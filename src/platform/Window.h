@@ -150,6 +150,7 @@ private:
     void threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_ptr<std::promise<void>> gone);
     bool openOnThread();
     void runLoop();
+    void waitForEvents();
     void closeOnThread();
     bool post(int32_t code, uint64_t value = 0) const;
     void wake();
@@ -209,6 +210,7 @@ private:
     std::unique_ptr<InputRouter> mInput;
     std::unique_ptr<Font> mFont;
     std::vector<uint32_t> mStaging;  // the composed frame on its way to the screen
+    int mWakeFd = -1;                // readable when something was posted to the window
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/WindowPresenter.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <atomic>
@@ -128,6 +129,17 @@ void WindowPresenter::ToScreen(int frameX, int frameY, int& x, int& y) const
     SDL_GetWindowPosition(mWindow, &windowX, &windowY);
     x = windowX + int(float(x) / mPixelsPerPoint);
     y = windowY + int(float(y) / mPixelsPerPoint);
+}
+
+int WindowPresenter::ConnectionFd() const
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(mWindow, &info) && info.subsystem == SDL_SYSWM_X11)
+        return ConnectionNumber(info.info.x11.display);
+#endif
+    return -1;
 }
 
 void WindowPresenter::TakeFocus()

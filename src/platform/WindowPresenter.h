@@ -55,6 +55,10 @@ public:
     // Raises the window and gives it the keyboard, with or without a window manager.
     void TakeFocus();
 
+    // The display connection SDL reads events from, for waiting on it
+    // beside other descriptors; -1 where there is none to watch (X11 only).
+    int ConnectionFd() const;
+
     SDL_Window* SdlWindow() const { return mWindow; }
     uint32_t WindowId() const { return mWindowId; }
 
