@@ -53,7 +53,7 @@ CApplication::~CApplication()
     // When an exception has left the message loop during a game, the engine
     // still runs: it stops and ends before the windows it draws into go.
     if (gMoteur)
-        gMoteur->mRunning = false;
+        gMoteur->stop(false);
     if (gThreadMoteur)
         gThreadMoteur->waitForEnd();
     // A window that a failed start-up left on screen goes next, so that its
@@ -195,7 +195,7 @@ bool CApplication::QuitRequested()
     printf("CApplication::QuitRequested\n");
     printf("CApplication::QuitRequested -- arret moteur\n");
     if (gMoteur)
-        gMoteur->mRunning = false;
+        gMoteur->stop(false);
     printf("CApplication::QuitRequested -- attend fin thread\n");
     if (gThreadMoteur)
         gThreadMoteur->waitForEnd();
@@ -311,8 +311,7 @@ void CApplication::newGame()
 
 void CApplication::restartEngine()
 {
-    gMoteur->mQuietEnd = true;
-    gMoteur->mRunning = false;
+    gMoteur->stop(true);
     gThreadMoteur->waitForEnd();
 
     // The window's thread posts input to the engine thread's port while it

@@ -124,6 +124,30 @@ void CWinEcran::ScreenModeChanged(bool fullScreen)
         gApplication->mItemWindowed->SetMarked(!fullScreen);
 }
 
+void CWinEcran::WindowActivated(bool active)
+{
+    if (gMoteur)
+        gMoteur->setPause(CMoteur::kPauseFocus, !active);
+}
+
+void CWinEcran::MenusBeginning()
+{
+    if (gMoteur)
+        gMoteur->setPause(CMoteur::kPauseMenu, true);
+}
+
+void CWinEcran::MenusEnded()
+{
+    if (gMoteur)
+        gMoteur->setPause(CMoteur::kPauseMenu, false);
+}
+
+void CWinEcran::AlertsShown(bool shown)
+{
+    if (gMoteur)
+        gMoteur->setPause(CMoteur::kPauseAlert, shown);
+}
+
 bool CWinEcran::QuitRequested()
 {
     printf("CWinEcran::QuitRequested -- %d\n", mFirstQuit ? 1 : 0);

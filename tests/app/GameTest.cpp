@@ -1,6 +1,7 @@
 // The real game, run in this process and played through synthetic input.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -14,11 +15,11 @@
 #include "app/CApplication.h"
 #include "app/CViewEcran.h"
 #include "app/CWinEcran.h"
-#include "platform/Application.h"
 #include "engine/Globals.h"
+#include "platform/Application.h"
 #include "platform/Menu.h"
-#include "platform/Message.h"
 #include "platform/MenuItem.h"
+#include "platform/Message.h"
 #include "video/CVideo.h"
 
 using namespace std::chrono_literals;
@@ -380,6 +381,132 @@ TEST(Weapons, KeysFunctionKeysAndPanelCellsChooseTheSameSlot)
         d.finalKey(SDLK_q, KMOD_LCTRL);
     });
 }
+
+}  // namespace
+
+namespace {
+
+// ---- the pause ----
+
+// The playfield as the window shows it (ARGB rows 19-370).
+std::vector<uint32_t> playfieldPixels(GameDriver& d)
+{
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    d.window()->CopyFrame(pixels, width, height);
+    if (height < GameDriver::kPanelTop)
+        return {};
+    return std::vector<uint32_t>(pixels.begin() + ptrdiff_t(GameDriver::kPlayfieldTop) * width,
+                                 pixels.begin() + ptrdiff_t(GameDriver::kPanelTop - 1) * width);
+}
+
+// Whether the playfield changes within two seconds: the zorps walk every frame.
+bool playfieldMoves(GameDriver& d)
+{
+    const std::vector<uint32_t> before = playfieldPixels(d);
+    for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_for(50ms);
+        if (playfieldPixels(d) != before)
+            return true;
+    }
+    return false;
+}
+
+// Pixels in the score's bright green, which the banners are written in.
+size_t scoreInk(const std::vector<uint32_t>& pixels)
+{
+    return size_t(std::count(pixels.begin(), pixels.end(), 0xFF00FF00u));
+}
+
+// Whether "PAUSED" comes over the playfield within two seconds, where
+// `inkBefore` pixels of its green were before.
+bool pausedShows(GameDriver& d, size_t inkBefore)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (scoreInk(playfieldPixels(d)) > inkBefore + 500)
+            return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+// Whether it stays as it is for half a second.
+bool playfieldStandsStill(GameDriver& d)
+{
+    const std::vector<uint32_t> before = playfieldPixels(d);
+    std::this_thread::sleep_for(500ms);
+    return playfieldPixels(d) == before;
+}
+
+void windowEvent(GameDriver& d, SDL_WindowEventID what)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = d.window()->SdlWindowId();
+    event.window.event = what;
+    SDL_PushEvent(&event);
+    d.window()->Sync();
+}
+
+struct PauseCase {
+    const char* name;
+    void (*pause)(GameDriver&);
+    void (*resume)(GameDriver&);
+    bool menu;  // the open menu takes the clicks
+};
+
+void PrintTo(const PauseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Pause : public ::testing::TestWithParam<PauseCase> {};
+
+TEST_P(Pause, ThePlayfieldStandsStillThenGoesOn)
+{
+    bool movedFirst = false, stoodStill = false, saidSo = false, clickIgnored = false, movedAgain = false;
+    GameRun game;
+    const int status = game.run([&](GameDriver& d) {
+        if (!gameCameUp(d))
+            return;
+        d.move(viewX(320), viewY(170));
+        movedFirst = playfieldMoves(d);
+        const size_t inkBefore = scoreInk(playfieldPixels(d));
+        GetParam().pause(d);
+        saidSo = pausedShows(d, inkBefore);
+        stoodStill = playfieldStandsStill(d);
+        if (!GetParam().menu) {
+            // The rifle would show the score: no shot is fired.
+            const std::vector<uint32_t> panel = d.panelPixels();
+            d.click(viewX(320), viewY(170));
+            std::this_thread::sleep_for(200ms);
+            clickIgnored = d.panelPixels() == panel;
+        }
+        GetParam().resume(d);
+        movedAgain = playfieldMoves(d);
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(movedFirst);
+    EXPECT_TRUE(stoodStill);
+    EXPECT_TRUE(saidSo) << "no PAUSED over the playfield";
+    EXPECT_EQ(clickIgnored, !GetParam().menu);
+    EXPECT_TRUE(movedAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, Pause,
+    ::testing::Values(PauseCase{"P", [](GameDriver& d) { d.typeText("p"); }, [](GameDriver& d) { d.typeText("P"); },
+                                false},
+                      PauseCase{"PauseKey", [](GameDriver& d) { d.pressKey(SDLK_PAUSE); },
+                                [](GameDriver& d) { d.pressKey(SDLK_PAUSE); }, false},
+                      PauseCase{"FocusLost", [](GameDriver& d) { windowEvent(d, SDL_WINDOWEVENT_FOCUS_LOST); },
+                                [](GameDriver& d) { windowEvent(d, SDL_WINDOWEVENT_FOCUS_GAINED); }, false},
+                      PauseCase{"Minimised", [](GameDriver& d) { windowEvent(d, SDL_WINDOWEVENT_MINIMIZED); },
+                                [](GameDriver& d) { windowEvent(d, SDL_WINDOWEVENT_RESTORED); }, false},
+                      PauseCase{"MenuOpen", [](GameDriver& d) { d.click(20, 9); },
+                                [](GameDriver& d) { d.pressKey(SDLK_ESCAPE); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -15,9 +15,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 pid=
 wid=
+other=
 
 finish() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+  [ -n "$other" ] && kill "$other" 2>/dev/null || true
   rm -rf "$work"
 }
 trap finish EXIT
@@ -95,6 +97,56 @@ expect_focus_on_game() {
 
 # A checksum of the panel as the screen shows it: the chosen weapon and the counters.
 panel() { import -window "$wid" -crop 640x128+0+372 +repage rgb:- 2>/dev/null | md5sum; }
+
+# A checksum of the playfield as the screen shows it.
+playfield() { import -window "$wid" -crop 640x352+0+19 +repage rgb:- 2>/dev/null | md5sum; }
+
+# The zorps walk every frame: the playfield changes within two seconds.
+expect_moving() {
+  local before
+  before=$(playfield)
+  for _ in $(seq 20); do
+    sleep 0.1
+    [ "$(playfield)" != "$before" ] && return 0
+  done
+  fail "the playfield stands still: $1"
+}
+
+expect_still() {
+  local before
+  sleep 0.3  # the pause begins with the next frame, the window's focus news later
+  before=$(playfield)
+  sleep 0.6
+  [ "$(playfield)" = "$before" ] || fail "the playfield moves: $1"
+}
+
+# Another program's window, which takes the keyboard from the game.
+open_other_window() {
+  xmessage -geometry +760+620 "another program" &
+  other=$!
+  local id=
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name '^xmessage$' 2>/dev/null | head -n 1) || true
+    [ -n "$id" ] && break
+    sleep 0.05
+  done
+  [ -n "$id" ] || fail "the other window never showed"
+  xdotool windowfocus --sync "$id"
+}
+
+close_other_window() {
+  kill "$other"
+  wait "$other" 2>/dev/null || true
+  other=
+}
+
+# Gives the game its keyboard back, as a click on its window would.
+focus_game() {
+  if under_wm; then xdotool windowactivate --sync "$wid"; else xdotool windowfocus --sync "$wid"; fi
+  sleep 0.3
+}
+
+under_wm() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # A weapon key changes the panel, and the first one brings it back.
 expect_weapon_keys_work() {
@@ -300,6 +352,47 @@ case "$name" in
       >"$work/out" 2>"$work/err" || fail "the recording does not play back"
     grep -q "^demo: .* frames" "$work/err" || fail "no demo summary"
     if grep -q "cut short" "$work/err"; then fail "the recording was cut short"; fi
+    ;;
+
+  pause_key)
+    # P and the Pause key each pause and go on; a click meanwhile fires nothing.
+    start_game
+    for key in p Pause; do
+      expect_moving "before $key"
+      press "$key"
+      expect_still "after $key"
+      before=$(panel)
+      click_at 320 190
+      [ "$(panel)" = "$before" ] || fail "a click fired while paused"
+      press "$key"
+      expect_moving "after $key again"
+    done
+    expect_weapon_keys_work
+    press ctrl+q
+    expect_clean_exit
+    ;;
+
+  pause_focus)
+    # Another window taking the keyboard pauses the game, and giving it back
+    # lets it go on; minimised under a window manager, likewise.
+    start_game
+    focus_game
+    expect_moving "at the start"
+    open_other_window
+    expect_still "behind another window"
+    focus_game
+    expect_moving "back in front"
+    close_other_window
+    if under_wm; then
+      xdotool windowminimize --sync "$wid"
+      sleep 0.5
+      focus_game
+      expect_moving "restored"
+    fi
+    expect_focus_on_game
+    expect_weapon_keys_work
+    press ctrl+q
+    expect_clean_exit
     ;;
 
   *)
