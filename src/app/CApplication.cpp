@@ -42,6 +42,21 @@ const char kEndText[] =
 
 using EndGameFunction = long (*)(long, long);
 
+// Titles stay ASCII: SDL hands the desktop a title as the C library's
+// locale has it, and the game runs in the "C" one.
+const char kQuittingTitle[] = "Zorpwack - quitting...";
+
+// "Zorpwack - replay of NAME", NAME the demo file's own name, with '?' for
+// any byte that is not printable ASCII.
+std::string replayTitle(const std::string& path)
+{
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    for (char& c : name)
+        if (c < 0x20 || c > 0x7E)
+            c = '?';
+    return std::string(CApplication::kTitle) + " - replay of " + name;
+}
+
 }  // namespace
 
 CApplication::CApplication() : platform::Application(kSignature) {}
@@ -142,6 +157,7 @@ void CApplication::useDemo(std::unique_ptr<CDemoReader> reader, bool timedemo, s
     mDemoReader = std::move(reader);
     mTimedemo = timedemo;
     mDemoWriter = std::move(writer);
+    mTitle = mDemoReader ? replayTitle(mDemoReader->path()) : kTitle;
 }
 
 int CApplication::demoStatus() const
@@ -196,6 +212,9 @@ bool CApplication::QuitRequested()
     printf("CApplication::QuitRequested -- arret moteur\n");
     if (gMoteur)
         gMoteur->stop(false);
+    // The engine's closing pause takes a few seconds: say why nothing moves.
+    if (CWinEcran* window = gameWindow())
+        window->SetTitle(kQuittingTitle);
     printf("CApplication::QuitRequested -- attend fin thread\n");
     if (gThreadMoteur)
         gThreadMoteur->waitForEnd();
@@ -309,6 +328,12 @@ void CApplication::newGame()
     restartEngine();
 }
 
+CWinEcran* CApplication::gameWindow() const
+{
+    // The application opened the screen as its game window.
+    return gVideo ? static_cast<CWinEcran*>(gVideo->screen()) : nullptr;
+}
+
 void CApplication::restartEngine()
 {
     gMoteur->stop(true);
@@ -316,8 +341,7 @@ void CApplication::restartEngine()
 
     // The window's thread posts input to the engine thread's port while it
     // holds the window's lock: the thread wrapper changes hands under it.
-    // The application opened the screen as its game window.
-    auto* window = static_cast<CWinEcran*>(gVideo->screen());
+    CWinEcran* window = gameWindow();
     if (!window || !window->Lock())
         return;  // the window is closing: the game is quitting
     delete gThreadMoteur;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "app/CApplication.h"
 #include "app/CViewEcran.h"
@@ -30,7 +31,8 @@ CWinEcran::~CWinEcran()
 
 CScreen* CWinEcran::open()
 {
-    auto* window = new (std::nothrow) CWinEcran(Rect(100, 30, 740, 510), "Zorpwack");
+    const std::string title = gApplication ? gApplication->windowTitle() : CApplication::kTitle;
+    auto* window = new (std::nothrow) CWinEcran(Rect(100, 30, 740, 510), title.c_str());
     if (window == nullptr) {
         platform::reportError("game window", "", std::strerror(ENOMEM));
         return nullptr;

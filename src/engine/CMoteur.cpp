@@ -204,15 +204,16 @@ void CMoteur::boucleMoteur()
             break;
     }
     mInputs.finish(mRemaining, mShots, gVideo->playfieldHash());
-    closeLoop();
-    if (mFrameSem >= 0)
-        platform::delete_sem(mFrameSem);
-    mFrameSem = -1;
-    // A playback that reached its end quits; the end of the game it shows is no new result.
+    // A playback that reached its end quits; the end of the game it shows is
+    // no new result. Asked before the closing pause, which then shows it.
     if (mInputs.replaying() && mRunning.load(kRelaxed)) {
         if (platform::Application* app = platform::Application::Current())
             app->PostMessage(platform::kQuitRequested);
     }
+    closeLoop();
+    if (mFrameSem >= 0)
+        platform::delete_sem(mFrameSem);
+    mFrameSem = -1;
 }
 
 void CMoteur::setPause(uint32_t reason, bool on)
@@ -353,10 +354,24 @@ void CMoteur::closeLoop()
         return;
     playSound(kSoundOut);
     // Quitting waits the pause out; a new game or a second quit cuts it short.
+    // The last zorp's death pauses here too: only a quit says the game is ending.
+    bool quitShown = false;
     const platform::bigtime_t end = platform::system_time() + kClosingPause;
     for (platform::bigtime_t left = kClosingPause; left > 0 && !mQuietEnd.load();
-         left = end - platform::system_time())
+         left = end - platform::system_time()) {
+        if (!quitShown && !mRunning.load()) {
+            showQuitting();
+            quitShown = true;
+        }
         platform::snooze(std::min(left, kFramePeriod));
+    }
+}
+
+void CMoteur::showQuitting()
+{
+    gVideo->dimPlayfield();
+    gVideo->drawBanner("QUITTING");
+    gVideo->redraw(1);
 }
 
 void CMoteur::oneFrame()
@@ -472,7 +487,10 @@ void CMoteur::bougeTortues(uint32_t phase)
     else if (mode == kModeMarker)
         gVideo->blitSpriteMask(mMarkerX, mMarkerY, kSpriteMarker, 0);
 
-    if (mFrame.fireHeld) {
+    // A playback shows where its player aimed all along; a game, only while firing.
+    const bool aimed =
+        mInputs.replaying() && (mFrame.transit == platform::kInsideView || mFrame.transit == platform::kEnteredView);
+    if (mFrame.fireHeld || aimed) {
         const int32_t x = std::clamp(mFrame.mouseX - 16, 0, kMaxX);
         const int32_t y = std::clamp(mFrame.mouseY - 16, 0, kMaxY);
         gVideo->blitSpriteMask(x, y, kSpriteFireMark, 0);

@@ -85,6 +85,8 @@ protected:
     // Blocks while the game is paused, the sounds held and "PAUSED" shown,
     // until it goes on or is stopped; at once when it is not paused.
     void waitWhilePaused();
+    // What the playfield shows while the game quits.
+    void showQuitting();
 
     void oneFrame();
     void makeAhSound();

@@ -15,6 +15,9 @@
 #include "app/CApplication.h"
 #include "app/CViewEcran.h"
 #include "app/CWinEcran.h"
+#include "app/Options.h"
+#include "app/ZorpwackMain.h"
+#include "engine/CMoteur.h"
 #include "engine/Globals.h"
 #include "platform/Application.h"
 #include "platform/Menu.h"
@@ -507,6 +510,88 @@ INSTANTIATE_TEST_SUITE_P(
                       PauseCase{"MenuOpen", [](GameDriver& d) { d.click(20, 9); },
                                 [](GameDriver& d) { d.pressKey(SDLK_ESCAPE); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- quitting ----
+
+int brightness(const std::vector<uint32_t>& pixels)
+{
+    int64_t sum = 0;
+    for (uint32_t p : pixels)
+        sum += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
+    return pixels.empty() ? 0 : int(sum / int64_t(pixels.size()));
+}
+
+// The closing pause says the game is ending, and a second quit request cuts it short.
+TEST(Quitting, TheWindowSaysSoAndASecondQuitEndsAtOnce)
+{
+    std::string title;
+    bool dimmed = false;
+    auto secondQuit = std::chrono::steady_clock::now();
+    GameRun game;
+    const int status = game.run([&](GameDriver& d) {
+        if (!gameCameUp(d))
+            return;
+        d.move(viewX(320), viewY(170));
+        if (!playfieldMoves(d))
+            ADD_FAILURE() << "the game never showed its playfield";
+        const int before = brightness(playfieldPixels(d));
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+        // The window stays for the closing pause, seconds long.
+        for (int i = 0; i < 100 && (title == "Zorpwack" || title.empty()); ++i) {
+            std::this_thread::sleep_for(20ms);
+            title = d.window()->Title();
+        }
+        for (int i = 0; i < 100 && !dimmed; ++i) {
+            std::this_thread::sleep_for(20ms);
+            dimmed = brightness(playfieldPixels(d)) < before * 6 / 10;
+        }
+        secondQuit = std::chrono::steady_clock::now();
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+    });
+    const auto ended = std::chrono::steady_clock::now();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(title, "Zorpwack - quitting...");
+    EXPECT_TRUE(dimmed);
+    EXPECT_LT(ended - secondQuit, std::chrono::microseconds(CMoteur::kClosingPause / 2)) << "the pause went on";
+    std::string missing;
+    EXPECT_TRUE(
+        inOrder(game.out, quitPass() + std::vector<std::string>{"CWinEcran::~CWinEcran -- destructor\n"}, &missing))
+        << "missing " << missing << " in\n"
+        << game.out;
+}
+
+// ---- a playback ----
+
+int playHalfGame()
+{
+    Options options;
+    options.mPlay = std::string(ZW_DEMOS) + "/half-game.zwdemo";
+    return zorpwackMain(options);
+}
+
+TEST(Playback, SaysSoAndGoesOnInTheBackground)
+{
+    std::string title;
+    bool movesInTheBackground = false, pausedByKey = false;
+    GameRun game;
+    game.program = playHalfGame;
+    const int status = game.run([&](GameDriver& d) {
+        if (!gameCameUp(d))
+            return;
+        title = d.window()->Title();
+        windowEvent(d, SDL_WINDOWEVENT_FOCUS_LOST);
+        movesInTheBackground = playfieldMoves(d);
+        d.move(viewX(320), viewY(170));
+        const size_t inkBefore = scoreInk(playfieldPixels(d));
+        d.typeText("p");
+        pausedByKey = pausedShows(d, inkBefore) && playfieldStandsStill(d);
+        d.finalKey(SDLK_ESCAPE);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(title, "Zorpwack - replay of half-game.zwdemo");
+    EXPECT_TRUE(movesInTheBackground);
+    EXPECT_TRUE(pausedByKey);
+}
 
 }  // namespace
 

@@ -141,4 +141,26 @@ TEST_F(PauseTest, NewGameStartsUnlessTheWindowStillKeepsItPaused)
     EXPECT_FALSE(moteur.isPaused()) << "the key's pause outlived its game";
 }
 
+TEST_F(PauseTest, OnlyAQuitShowsTheGameEndingAndASecondCutsThePauseShort)
+{
+    moteur.mSoundOk = true;  // a closing pause; no sound is loaded to play in it
+    video.clearScreen(1);
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "the last zorp's death");
+        moteur.mQuietEnd = false;
+        moteur.mRunning = true;
+        const platform::bigtime_t start = platform::system_time();
+        std::thread closing([this] { moteur.closeLoop(); });
+        if (quit)
+            moteur.stop(false);
+        platform::snooze(200000);
+        moteur.mQuietEnd = true;  // what a second quit request does
+        closing.join();
+        EXPECT_LT(platform::system_time() - start, CMoteur::kClosingPause / 2) << "the closing pause was not cut short";
+        EXPECT_EQ(video.pixel(4, 4) != FakeVideo::kGround, quit) << "the playfield dims on a quit only";
+        EXPECT_EQ(inkInView() > 100, quit) << "QUITTING shows on a quit only";
+    }
+    EXPECT_TRUE(video.marginClean());
+}
+
 }  // namespace

@@ -6,7 +6,8 @@
 # GAME_DIR holds the game and its data folders (a build's bin/). Every
 # scenario ends with the game's exit status 0, its quit trace complete, and
 # nothing on standard error that says X, the C++ runtime or a sanitizer
-# stopped it. ZW_FAME_ADDON names the hall of fame's add-on for `end_addon`.
+# stopped it. ZW_FAME_ADDON names the hall of fame's add-on for `end_addon`,
+# ZW_DEMOS the folder of the golden demos for `replay_in_background`.
 set -euo pipefail
 
 game_dir=$(cd "$1" && pwd)
@@ -37,7 +38,8 @@ fail() {
 
 # ---- the game ----
 
-# start_game [OPTION]...: starts the game from GAME_DIR, or from $dir when set.
+# start_game [OPTION]...: starts the game from GAME_DIR, or from $dir when set;
+# its window's title is "Zorpwack", or $title when set.
 start_game() {
   local from=${dir:-$game_dir}
   mkdir -p "$work/data" "$work/config"
@@ -45,7 +47,7 @@ start_game() {
     XDG_CONFIG_HOME="$work/config" "$from/zorpwack" --scale 1 "$@" >"$work/out" 2>"$work/err") &
   pid=$!
   for _ in $(seq 300); do
-    wid=$(xdotool search --onlyvisible --name '^Zorpwack$' 2>/dev/null | head -n 1) || true
+    wid=$(xdotool search --onlyvisible --name "^${title:-Zorpwack}\$" 2>/dev/null | head -n 1) || true
     [ -n "$wid" ] && break
     kill -0 "$pid" 2>/dev/null || fail "the game ended before its window showed"
     sleep 0.1
@@ -393,6 +395,38 @@ case "$name" in
     expect_weapon_keys_work
     press ctrl+q
     expect_clean_exit
+    ;;
+
+  replay_in_background)
+    # A playback says so, and goes on behind another window.
+    title="Zorpwack - replay of half-game.zwdemo"
+    start_game --play "${ZW_DEMOS:?}/half-game.zwdemo"
+    focus_game
+    open_other_window
+    expect_moving "a playback behind another window"
+    focus_game
+    point 320 190
+    press Escape
+    expect_clean_exit
+    ;;
+
+  quit_twice)
+    # The closing pause shows the game quitting, and a second quit of any
+    # kind ends it at once.
+    for how in ctrl+q Escape SIGTERM; do
+      start_game
+      press ctrl+q
+      for _ in $(seq 20); do
+        [ "$(xdotool getwindowname "$wid")" = "Zorpwack - quitting..." ] && break
+        sleep 0.05
+      done
+      [ "$(xdotool getwindowname "$wid")" = "Zorpwack - quitting..." ] || fail "the title does not say the game is quitting"
+      case "$how" in
+        SIGTERM) kill -TERM "$pid" ;;
+        *) xdotool key "$how" ;;
+      esac
+      expect_clean_exit 1
+    done
     ;;
 
   *)
