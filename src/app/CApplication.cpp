@@ -316,7 +316,8 @@ void CApplication::newGame()
 {
     if (!gMoteur || !gVideo || !gThreadMoteur || !mItemNewGame->IsEnabled())
         return;
-    if (!gMoteur->isOver()) {
+    // Only a game with something to lose asks first.
+    if (!gMoteur->isOver() && gMoteur->isUnderWay()) {
         // Go() waits for a button and deletes the alert; "Cancel" is the safe answer.
         const int32_t button = (new platform::Alert("Zorpwack New Game", "Start a new game? This one will be lost.",
                                                      "Cancel", "New Game", nullptr, platform::kWidthAsUsual,

@@ -90,6 +90,7 @@ CMoteur::CMoteur()
       mShots(0),
       mScoreDirty(false),
       mOver(false),
+      mUnderWay(false),
       mGame(1),
       mPause(0),
       mWake(0),
@@ -168,6 +169,7 @@ bool CMoteur::newGame()
     mScoreDirty = true;
     mPhase = 0;
     mOver.store(false);
+    mUnderWay.store(false);
     // The player asked for this game: it starts, whatever they paused before.
     mPause.fetch_and(~kPauseKey);
     mQuietEnd.store(false);
@@ -332,6 +334,7 @@ void CMoteur::runFrame()
     mInputs.endFrame(mFrame);
 
     oneFrame();
+    mUnderWay.store(mShots != 0 || mRemaining != kNbTortues, kRelaxed);
 }
 
 bool CMoteur::gameOver()

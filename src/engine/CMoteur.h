@@ -60,6 +60,8 @@ public:
     bool newGame();
     // True once the last zorp of the game is dead.
     bool isOver() const { return mOver.load(); }
+    // True once the game has something to lose: a shot fired or a zorp dead.
+    bool isUnderWay() const { return mUnderWay.load(); }
     // The number of the game under way, 1 for the first; its end carries it
     // in the field "game". Changes only in newGame.
     uint32_t game() const { return mGame; }
@@ -134,6 +136,8 @@ protected:
     uint32_t mShots;
     bool mScoreDirty;
     std::atomic<bool> mOver;
+    // Written by the engine each frame, read by the application's New Game.
+    std::atomic<bool> mUnderWay;
     uint32_t mGame;
 
     // The pause's reasons, set by any thread; mWake changes whenever they or

@@ -560,6 +560,27 @@ TEST(Quitting, TheWindowSaysSoAndASecondQuitEndsAtOnce)
         << game.out;
 }
 
+// ---- a new game ----
+
+TEST(NewGame, BeforeTheFirstShotStartsWithoutAsking)
+{
+    GameRun game;
+    const int status = game.run([&](GameDriver& d) {
+        if (!gameCameUp(d))
+            return;
+        d.move(viewX(320), viewY(170));
+        d.typeText("6");  // a flag planted loses nothing
+        d.click(viewX(320), viewY(170));
+        d.pressKey(SDLK_n, KMOD_LCTRL);
+        for (int i = 0; i < 500 && countOf(d.out(), "CSound::start\n") < 2; ++i)
+            std::this_thread::sleep_for(20ms);
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(countOf(game.out, "CSound::start\n"), 2u) << game.out;
+    EXPECT_EQ(game.err.find("Zorpwack New Game"), std::string::npos) << game.err;
+}
+
 // ---- a playback ----
 
 int playHalfGame()

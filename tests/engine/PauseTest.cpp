@@ -141,6 +141,38 @@ TEST_F(PauseTest, NewGameStartsUnlessTheWindowStillKeepsItPaused)
     EXPECT_FALSE(moteur.isPaused()) << "the key's pause outlived its game";
 }
 
+// The game is under way once a shot is fired or a zorp is dead: New Game
+// then asks before throwing it away.
+TEST_F(PauseTest, AGameIsUnderWayFromItsFirstShotOrDeath)
+{
+    enum Act { Nothing, Weapon, Miss, Death };
+    const struct {
+        const char* name;
+        Act act;
+        bool underWay;
+    } cases[] = {
+        {"nothing yet", Nothing, false},
+        {"a weapon chosen", Weapon, false},
+        {"a miss", Miss, true},
+        {"a zorp dead", Death, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        moteur.stop(true);
+        ASSERT_TRUE(moteur.newGame());
+        for (uint32_t i = 0; i < moteur.mNbTortues; i++)
+            moteur.place(i, 1200, 600);  // out of the shots' reach
+        if (c.act == Weapon)
+            post("mArm", 5);
+        else if (c.act == Miss)
+            post("mFuz", 5, 5);
+        else if (c.act == Death)
+            moteur.keep(199);
+        moteur.runFrame();
+        EXPECT_EQ(moteur.isUnderWay(), c.underWay);
+    }
+}
+
 TEST_F(PauseTest, OnlyAQuitShowsTheGameEndingAndASecondCutsThePauseShort)
 {
     moteur.mSoundOk = true;  // a closing pause; no sound is loaded to play in it

@@ -150,6 +150,13 @@ focus_game() {
 
 under_wm() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
+# A rifle shot: from then on New Game asks before throwing the game away.
+fire_a_shot() {
+  press 1
+  click_at 320 190
+  sleep 0.2
+}
+
 # A weapon key changes the panel, and the first one brings it back.
 expect_weapon_keys_work() {
   point 320 190
@@ -269,7 +276,12 @@ case "$name" in
     ;;
 
   new_game)
+    # Before the first shot nothing would be lost: no question.
     start_game
+    press ctrl+n
+    wait_for_out "CSound::start" 2
+    [ -z "$(shown 'Zorpwack New Game')" ] || fail "New Game asked before the first shot"
+    fire_a_shot
     press ctrl+n
     wait_shown "Zorpwack New Game"
     press Escape  # "Cancel"
@@ -280,7 +292,7 @@ case "$name" in
     wait_shown "Zorpwack New Game"
     press Return  # "New Game"
     wait_gone "Zorpwack New Game"
-    wait_for_out "CSound::start" 2
+    wait_for_out "CSound::start" 3
     expect_focus_on_game
     expect_weapon_keys_work
     press Escape
@@ -291,6 +303,7 @@ case "$name" in
     # The engine wakes the window every frame while questions come and go:
     # SDL's wake-up must never reach a window that is gone.
     start_game
+    fire_a_shot
     for _ in $(seq 25); do
       press ctrl+n
       wait_shown "Zorpwack New Game"
@@ -320,6 +333,7 @@ case "$name" in
     # Ctrl+Q and a signal both answer the question and quit.
     for how in ctrl+q SIGINT; do
       start_game
+      fire_a_shot
       press ctrl+n
       wait_shown "Zorpwack New Game"
       if [ "$how" = SIGINT ]; then kill -INT "$pid"; else press ctrl+q; fi
