@@ -150,6 +150,13 @@ focus_game() {
 
 under_wm() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
+# The title bar's last button, in openbox's default layout.
+click_close_box() {
+  local x y w
+  read -r x y w < <(xwininfo -id "$wid" -frame | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} END{print x, y, w}')
+  xdotool mousemove --sync $((x + w - 10)) $((y - 10)) click 1
+}
+
 # A rifle shot: from then on New Game asks before throwing the game away.
 fire_a_shot() {
   press 1
@@ -347,9 +354,7 @@ case "$name" in
     click_at 30 9
     click_at 60 29
     wait_shown "Zorpwack - About box"
-    read -r x y w < <(xwininfo -id "$wid" -frame | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} END{print x, y, w}')
-    # The title bar's last button, in openbox's default layout.
-    xdotool mousemove --sync $((x + w - 10)) $((y - 10)) click 1
+    click_close_box
     expect_clean_exit
     ;;
 
@@ -386,6 +391,23 @@ case "$name" in
     expect_weapon_keys_work
     press ctrl+q
     expect_clean_exit
+    ;;
+
+  quit_while_paused)
+    # Paused, every way out still quits.
+    hows="ctrl+q Escape SIGTERM"
+    under_wm && hows="$hows close_box"
+    for how in $hows; do
+      start_game
+      press p
+      expect_still "paused before quitting by $how"
+      case "$how" in
+        SIGTERM) kill -TERM "$pid" ;;
+        close_box) click_close_box ;;
+        *) press "$how" ;;
+      esac
+      expect_clean_exit
+    done
     ;;
 
   pause_focus)
