@@ -42,6 +42,21 @@ const char kEndText[] =
 
 using EndGameFunction = long (*)(long, long);
 
+// Titles stay ASCII: SDL hands the desktop a title as the C library's
+// locale has it, and the game runs in the "C" one.
+const char kQuittingTitle[] = "Zorpwack - quitting...";
+
+// "Zorpwack - replay of NAME", NAME the demo file's own name, with '?' for
+// any byte that is not printable ASCII.
+std::string replayTitle(const std::string& path)
+{
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    for (char& c : name)
+        if (c < 0x20 || c > 0x7E)
+            c = '?';
+    return std::string(CApplication::kTitle) + " - replay of " + name;
+}
+
 }  // namespace
 
 CApplication::CApplication() : platform::Application(kSignature) {}
@@ -53,7 +68,7 @@ CApplication::~CApplication()
     // When an exception has left the message loop during a game, the engine
     // still runs: it stops and ends before the windows it draws into go.
     if (gMoteur)
-        gMoteur->mRunning = false;
+        gMoteur->stop(false);
     if (gThreadMoteur)
         gThreadMoteur->waitForEnd();
     // A window that a failed start-up left on screen goes next, so that its
@@ -142,6 +157,7 @@ void CApplication::useDemo(std::unique_ptr<CDemoReader> reader, bool timedemo, s
     mDemoReader = std::move(reader);
     mTimedemo = timedemo;
     mDemoWriter = std::move(writer);
+    mTitle = mDemoReader ? replayTitle(mDemoReader->path()) : kTitle;
 }
 
 int CApplication::demoStatus() const
@@ -195,7 +211,10 @@ bool CApplication::QuitRequested()
     printf("CApplication::QuitRequested\n");
     printf("CApplication::QuitRequested -- arret moteur\n");
     if (gMoteur)
-        gMoteur->mRunning = false;
+        gMoteur->stop(false);
+    // The engine's closing pause takes a few seconds: say why nothing moves.
+    if (CWinEcran* window = gameWindow())
+        window->SetTitle(kQuittingTitle);
     printf("CApplication::QuitRequested -- attend fin thread\n");
     if (gThreadMoteur)
         gThreadMoteur->waitForEnd();
@@ -297,7 +316,8 @@ void CApplication::newGame()
 {
     if (!gMoteur || !gVideo || !gThreadMoteur || !mItemNewGame->IsEnabled())
         return;
-    if (!gMoteur->isOver()) {
+    // Only a game with something to lose asks first.
+    if (!gMoteur->isOver() && gMoteur->isUnderWay()) {
         // Go() waits for a button and deletes the alert; "Cancel" is the safe answer.
         const int32_t button = (new platform::Alert("Zorpwack New Game", "Start a new game? This one will be lost.",
                                                      "Cancel", "New Game", nullptr, platform::kWidthAsUsual,
@@ -309,16 +329,20 @@ void CApplication::newGame()
     restartEngine();
 }
 
+CWinEcran* CApplication::gameWindow() const
+{
+    // The application opened the screen as its game window.
+    return gVideo ? static_cast<CWinEcran*>(gVideo->screen()) : nullptr;
+}
+
 void CApplication::restartEngine()
 {
-    gMoteur->mQuietEnd = true;
-    gMoteur->mRunning = false;
+    gMoteur->stop(true);
     gThreadMoteur->waitForEnd();
 
     // The window's thread posts input to the engine thread's port while it
     // holds the window's lock: the thread wrapper changes hands under it.
-    // The application opened the screen as its game window.
-    auto* window = static_cast<CWinEcran*>(gVideo->screen());
+    CWinEcran* window = gameWindow();
     if (!window || !window->Lock())
         return;  // the window is closing: the game is quitting
     delete gThreadMoteur;

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/Application.h"
 #include "platform/Directory.h"
@@ -10,6 +11,7 @@
 class CDemoReader;
 class CMoteur;
 class CDemoWriter;
+class CWinEcran;
 namespace platform {
 class Menu;
 class MenuItem;
@@ -21,6 +23,7 @@ class MenuItem;
 class CApplication : public platform::Application {
 public:
     static constexpr const char* kSignature = "application/x-plix-zorpwack";
+    static constexpr const char* kTitle = "Zorpwack";
 
     // Messages of the menu and of the engine.
     static constexpr uint32_t kMsgGfxTvK = platform::FourCC("gTvK");
@@ -35,6 +38,8 @@ public:
 
     // Before init: the game to play back from a demo, or to record to one.
     void useDemo(std::unique_ptr<CDemoReader> reader, bool timedemo, std::unique_ptr<CDemoWriter> writer);
+    // The game window's title: the game's name, and what a playback shows.
+    const std::string& windowTitle() const { return mTitle; }
     bool init();
     void run();
     // After run: how the demo went (0 when all is well).
@@ -71,11 +76,14 @@ private:
     bool runEndAddOn(int32_t zorps, int32_t shots);
     bool buildMenu();
     void restartEngine();
+    // The game window, once open; only this thread closes it.
+    CWinEcran* gameWindow() const;
 
     bool mMenuInBar = false;
     std::unique_ptr<CDemoReader> mDemoReader;
     std::unique_ptr<CDemoWriter> mDemoWriter;
     bool mTimedemo = false;
+    std::string mTitle = kTitle;
     // The engine, for the thread that hurries a quit; set while gMoteur lives.
     std::atomic<CMoteur*> mEngine{nullptr};
 };

@@ -94,13 +94,15 @@ void CViewEcran::KeyDown(const char* bytes, int32_t numBytes)
 {
     if (numBytes < 1 || !bytes || !gMoteur)
         return;
-    // F1 to F8 choose the slots as the digits do; which function key it was
-    // is only in the message being dispatched.
+    // F1 to F8 choose the slots as the digits do, and Pause pauses as P does;
+    // which function key it was is only in the message being dispatched.
     if (bytes[0] == platform::kFunctionKey) {
         const platform::Message* message = Window() ? Window()->CurrentMessage() : nullptr;
         const int32_t code = message ? message->FindInt32("key") : 0;
         if (code >= platform::kF1Key && code < platform::kF1Key + 8)
             gMoteur->keyDown(uint32_t('1' + code - platform::kF1Key));
+        else if (code == platform::kPauseKey)
+            gMoteur->keyDown('p');
         return;
     }
     // The engine takes the first byte as a signed char, widened.

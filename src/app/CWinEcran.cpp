@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "app/CApplication.h"
 #include "app/CViewEcran.h"
@@ -30,7 +31,8 @@ CWinEcran::~CWinEcran()
 
 CScreen* CWinEcran::open()
 {
-    auto* window = new (std::nothrow) CWinEcran(Rect(100, 30, 740, 510), "Zorpwack");
+    const std::string title = gApplication ? gApplication->windowTitle() : CApplication::kTitle;
+    auto* window = new (std::nothrow) CWinEcran(Rect(100, 30, 740, 510), title.c_str());
     if (window == nullptr) {
         platform::reportError("game window", "", std::strerror(ENOMEM));
         return nullptr;
@@ -122,6 +124,30 @@ void CWinEcran::ScreenModeChanged(bool fullScreen)
         gApplication->mItemFullScreen->SetMarked(fullScreen);
     if (gApplication->mItemWindowed)
         gApplication->mItemWindowed->SetMarked(!fullScreen);
+}
+
+void CWinEcran::WindowActivated(bool active)
+{
+    if (gMoteur)
+        gMoteur->setPause(CMoteur::kPauseFocus, !active);
+}
+
+void CWinEcran::MenusBeginning()
+{
+    if (gMoteur)
+        gMoteur->setPause(CMoteur::kPauseMenu, true);
+}
+
+void CWinEcran::MenusEnded()
+{
+    if (gMoteur)
+        gMoteur->setPause(CMoteur::kPauseMenu, false);
+}
+
+void CWinEcran::AlertsShown(bool shown)
+{
+    if (gMoteur)
+        gMoteur->setPause(CMoteur::kPauseAlert, shown);
 }
 
 bool CWinEcran::QuitRequested()

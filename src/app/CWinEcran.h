@@ -30,6 +30,12 @@ public:
     void DispatchMessage(platform::Message* message, platform::View* target) override;
     // The menu's check mark follows the screen mode, however it was changed.
     void ScreenModeChanged(bool fullScreen) override;
+    // The game pauses while the window is in the background or minimised,
+    // while its menu is open and while an alert is up.
+    void WindowActivated(bool active) override;
+    void MenusBeginning() override;
+    void MenusEnded() override;
+    void AlertsShown(bool shown) override;
 
 protected:
     ~CWinEcran() override;

@@ -94,6 +94,7 @@ void printHelp(std::FILE* to)
 {
     static const char* const kKeys[][2] = {
         {"1-7, F1-F7", "choose a weapon (the letters F U C R E M L too)"},
+        {"P, Pause", "pause, and go on"},
         {"Ctrl+N", "new game"},
         {"Ctrl+S, Ctrl+M", "daytime or moonlight pictures"},
         {"F11, Alt+Enter", "full screen and back"},

@@ -174,8 +174,9 @@ bool Window::openOnThread()
         return false;
     }
     mPresenter = std::make_unique<WindowPresenter>(mWidth, mHeight);
-    if (!mPresenter->Open(mTitle, int(mFrame.left), int(mFrame.top))) {
-        reportError("window", mTitle, SDL_GetError());
+    const std::string title = Title();
+    if (!mPresenter->Open(title, int(mFrame.left), int(mFrame.top))) {
+        reportError("window", title, SDL_GetError());
         mPresenter.reset();
         sdlQuitSubSystem(SDL_INIT_VIDEO);
         return false;
@@ -206,6 +207,7 @@ void Window::runLoop()
     while (!mQuitLoop.load()) {
         while (!mQuitLoop.load() && SDL_PollEvent(&event))
             handleEvent(&event);
+        alertsChanged();
         paintPending();
         if (mDirty.load(std::memory_order_relaxed))
             present();
@@ -309,6 +311,16 @@ void Window::wake()
 
 // ---- alerts ----
 
+void Window::alertsChanged()
+{
+    const bool up = mAlerts->IsUp();
+    if (up == mAlertsUp)
+        return;
+    mAlertsUp = up;
+    if (WindowLocker lock{*this})
+        AlertsShown(up);
+}
+
 void Window::SetAlertArea(Rect area)
 {
     if (WindowLocker lock{*this})
@@ -399,6 +411,19 @@ void Window::applyFullScreen(bool fullScreen)
     screenChanged();
     if (WindowLocker lock{*this})
         ScreenModeChanged(fullScreen);
+}
+
+std::string Window::Title()
+{
+    WindowLocker lock(*this);
+    return lock ? mTitle : std::string();
+}
+
+void Window::SetTitle(const char* title)
+{
+    if (WindowLocker lock{*this})
+        mTitle = title ? title : "";
+    post(WindowEvents::kTitle);
 }
 
 void Window::SetScreenSize(int width, int height)
@@ -532,6 +557,13 @@ void Window::handleOwnEvent(const void* raw)
     case WindowEvents::kDismissAlerts:
         mAlerts->Dismiss(*mPresenter);
         break;
+    case WindowEvents::kTitle: {
+        std::string title;
+        if (WindowLocker lock{*this})
+            title = mTitle;
+        SDL_SetWindowTitle(mPresenter->SdlWindow(), title.c_str());
+        break;
+    }
     }
 }
 
@@ -554,7 +586,33 @@ void Window::handleWindowEvent(const void* raw)
         if (WindowLocker lock{*this}; lock && QuitRequested())
             mQuitLoop.store(true);
         break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        mHasFocus = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        activationChanged();
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+        mMinimised = true;
+        activationChanged();
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+        mMinimised = false;
+        activationChanged();
+        break;
     }
+}
+
+void Window::activationChanged()
+{
+    const bool active = mHasFocus && !mMinimised;
+    if (active == mActive)
+        return;
+    mActive = active;
+    if (WindowLocker lock{*this})
+        WindowActivated(active);
 }
 
 bool Window::quitShortcutTaken(const void* raw)

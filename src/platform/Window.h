@@ -117,9 +117,22 @@ public:
     // went to full screen or back, or started in full screen.
     virtual void ScreenModeChanged(bool fullScreen) { (void)fullScreen; }
 
+    // What comes between the player and the window, and goes. Each runs on
+    // the window's thread, with the window locked, when its state changes.
+    // Active: the window has the keyboard and is not minimised. A window is
+    // taken as active until the system says otherwise.
+    virtual void WindowActivated(bool active) { (void)active; }
+    // The menu bar's menu opened, and closed.
+    virtual void MenusBeginning() {}
+    virtual void MenusEnded() {}
+    // The first of the window's alerts came up, or the last went.
+    virtual void AlertsShown(bool shown) { (void)shown; }
+
     Rect Frame() const { return mFrame; }
     Rect Bounds() const { return Rect(0, 0, mFrame.Width(), mFrame.Height()); }
-    const char* Title() const { return mTitle.c_str(); }
+    // The title the desktop shows. Any thread.
+    std::string Title();
+    void SetTitle(const char* title);
     uint32_t Flags() const { return mFlags; }
     bool IsWindowThread() const { return std::this_thread::get_id() == mThreadId.load(); }
 
@@ -168,9 +181,12 @@ private:
     void present();
     void applyFullScreen(bool fullScreen);
     void screenChanged();
+    // Tells the hooks of a change in the window's activation or alerts.
+    void activationChanged();
+    void alertsChanged();
 
     Rect mFrame;
-    std::string mTitle;
+    std::string mTitle;  // guarded by the lock once shown
     uint32_t mFlags;
     int mWidth;
     int mHeight;
@@ -210,7 +226,11 @@ private:
     std::unique_ptr<InputRouter> mInput;
     std::unique_ptr<Font> mFont;
     std::vector<uint32_t> mStaging;  // the composed frame on its way to the screen
-    int mWakeFd = -1;                // readable when something was posted to the window
+    int mWakeFd = -1;        // readable when something was posted to the window
+    bool mHasFocus = true;
+    bool mMinimised = false;
+    bool mActive = true;     // as the hook last heard it
+    bool mAlertsUp = false;  // likewise
 };
 
 }  // namespace platform

@@ -33,6 +33,10 @@ public:
 
     void addSingle(uint32_t index);
     bool hasSingle(uint32_t index);
+    // Holds every voice where it is, or lets them go on: a paused game's
+    // sounds stand still, without a wait on the audio thread.
+    void setPaused(bool paused) { mPaused.store(paused, std::memory_order_relaxed); }
+    bool isPaused() const { return mPaused.load(std::memory_order_relaxed); }
 
     bool loadAllSound();
     bool loadSound(SSound* sound, int16_t* samples, uint32_t bytes);
@@ -49,4 +53,6 @@ protected:
     SSound* mLoops;    // kMaxLoops slots
     CSem mSem1;
     CSem mSem2;
+    // Written by the engine's thread, read by the audio thread.
+    std::atomic<bool> mPaused{false};
 };

@@ -1,6 +1,7 @@
 // The real game, run in this process and played through synthetic input.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -14,11 +15,14 @@
 #include "app/CApplication.h"
 #include "app/CViewEcran.h"
 #include "app/CWinEcran.h"
-#include "platform/Application.h"
+#include "app/Options.h"
+#include "app/ZorpwackMain.h"
+#include "engine/CMoteur.h"
 #include "engine/Globals.h"
+#include "platform/Application.h"
 #include "platform/Menu.h"
-#include "platform/Message.h"
 #include "platform/MenuItem.h"
+#include "platform/Message.h"
 #include "video/CVideo.h"
 
 using namespace std::chrono_literals;
@@ -379,6 +383,235 @@ TEST(Weapons, KeysFunctionKeysAndPanelCellsChooseTheSameSlot)
         }
         d.finalKey(SDLK_q, KMOD_LCTRL);
     });
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the pause ----
+
+// The playfield as the window shows it (ARGB rows 19-370).
+std::vector<uint32_t> playfieldPixels(GameDriver& d)
+{
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    d.window()->CopyFrame(pixels, width, height);
+    if (height < GameDriver::kPanelTop)
+        return {};
+    return std::vector<uint32_t>(pixels.begin() + ptrdiff_t(GameDriver::kPlayfieldTop) * width,
+                                 pixels.begin() + ptrdiff_t(GameDriver::kPanelTop - 1) * width);
+}
+
+// Whether the playfield changes within two seconds: the zorps walk every frame.
+bool playfieldMoves(GameDriver& d)
+{
+    const std::vector<uint32_t> before = playfieldPixels(d);
+    for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_for(50ms);
+        if (playfieldPixels(d) != before)
+            return true;
+    }
+    return false;
+}
+
+// Pixels in the score's bright green, which the banners are written in.
+size_t scoreInk(const std::vector<uint32_t>& pixels)
+{
+    return size_t(std::count(pixels.begin(), pixels.end(), 0xFF00FF00u));
+}
+
+// Whether "PAUSED" comes over the playfield within two seconds, where
+// `inkBefore` pixels of its green were before.
+bool pausedShows(GameDriver& d, size_t inkBefore)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (scoreInk(playfieldPixels(d)) > inkBefore + 500)
+            return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+// Whether it stays as it is for half a second.
+bool playfieldStandsStill(GameDriver& d)
+{
+    const std::vector<uint32_t> before = playfieldPixels(d);
+    std::this_thread::sleep_for(500ms);
+    return playfieldPixels(d) == before;
+}
+
+void windowEvent(GameDriver& d, SDL_WindowEventID what)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = d.window()->SdlWindowId();
+    event.window.event = what;
+    SDL_PushEvent(&event);
+    d.window()->Sync();
+}
+
+struct PauseCase {
+    const char* name;
+    void (*pause)(GameDriver&);
+    void (*resume)(GameDriver&);
+    bool menu;  // the open menu takes the clicks
+};
+
+void PrintTo(const PauseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Pause : public ::testing::TestWithParam<PauseCase> {};
+
+TEST_P(Pause, ThePlayfieldStandsStillThenGoesOn)
+{
+    bool movedFirst = false, stoodStill = false, saidSo = false, clickIgnored = false, movedAgain = false;
+    GameRun game;
+    const int status = game.run([&](GameDriver& d) {
+        if (!gameCameUp(d))
+            return;
+        d.move(viewX(320), viewY(170));
+        movedFirst = playfieldMoves(d);
+        const size_t inkBefore = scoreInk(playfieldPixels(d));
+        GetParam().pause(d);
+        saidSo = pausedShows(d, inkBefore);
+        stoodStill = playfieldStandsStill(d);
+        if (!GetParam().menu) {
+            // The rifle would show the score: no shot is fired.
+            const std::vector<uint32_t> panel = d.panelPixels();
+            d.click(viewX(320), viewY(170));
+            std::this_thread::sleep_for(200ms);
+            clickIgnored = d.panelPixels() == panel;
+        }
+        GetParam().resume(d);
+        movedAgain = playfieldMoves(d);
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(movedFirst);
+    EXPECT_TRUE(stoodStill);
+    EXPECT_TRUE(saidSo) << "no PAUSED over the playfield";
+    EXPECT_EQ(clickIgnored, !GetParam().menu);
+    EXPECT_TRUE(movedAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, Pause,
+    ::testing::Values(PauseCase{"P", [](GameDriver& d) { d.typeText("p"); }, [](GameDriver& d) { d.typeText("P"); },
+                                false},
+                      PauseCase{"PauseKey", [](GameDriver& d) { d.pressKey(SDLK_PAUSE); },
+                                [](GameDriver& d) { d.pressKey(SDLK_PAUSE); }, false},
+                      PauseCase{"FocusLost", [](GameDriver& d) { windowEvent(d, SDL_WINDOWEVENT_FOCUS_LOST); },
+                                [](GameDriver& d) { windowEvent(d, SDL_WINDOWEVENT_FOCUS_GAINED); }, false},
+                      PauseCase{"Minimised", [](GameDriver& d) { windowEvent(d, SDL_WINDOWEVENT_MINIMIZED); },
+                                [](GameDriver& d) { windowEvent(d, SDL_WINDOWEVENT_RESTORED); }, false},
+                      PauseCase{"MenuOpen", [](GameDriver& d) { d.click(20, 9); },
+                                [](GameDriver& d) { d.pressKey(SDLK_ESCAPE); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- quitting ----
+
+int brightness(const std::vector<uint32_t>& pixels)
+{
+    int64_t sum = 0;
+    for (uint32_t p : pixels)
+        sum += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
+    return pixels.empty() ? 0 : int(sum / int64_t(pixels.size()));
+}
+
+// The closing pause says the game is ending, and a second quit request cuts it short.
+TEST(Quitting, TheWindowSaysSoAndASecondQuitEndsAtOnce)
+{
+    std::string title;
+    bool dimmed = false;
+    auto secondQuit = std::chrono::steady_clock::now();
+    GameRun game;
+    const int status = game.run([&](GameDriver& d) {
+        if (!gameCameUp(d))
+            return;
+        d.move(viewX(320), viewY(170));
+        if (!playfieldMoves(d))
+            ADD_FAILURE() << "the game never showed its playfield";
+        const int before = brightness(playfieldPixels(d));
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+        // The window stays for the closing pause, seconds long.
+        for (int i = 0; i < 100 && (title == "Zorpwack" || title.empty()); ++i) {
+            std::this_thread::sleep_for(20ms);
+            title = d.window()->Title();
+        }
+        for (int i = 0; i < 100 && !dimmed; ++i) {
+            std::this_thread::sleep_for(20ms);
+            dimmed = brightness(playfieldPixels(d)) < before * 6 / 10;
+        }
+        secondQuit = std::chrono::steady_clock::now();
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+    });
+    const auto ended = std::chrono::steady_clock::now();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(title, "Zorpwack - quitting...");
+    EXPECT_TRUE(dimmed);
+    EXPECT_LT(ended - secondQuit, std::chrono::microseconds(CMoteur::kClosingPause / 2)) << "the pause went on";
+    std::string missing;
+    EXPECT_TRUE(
+        inOrder(game.out, quitPass() + std::vector<std::string>{"CWinEcran::~CWinEcran -- destructor\n"}, &missing))
+        << "missing " << missing << " in\n"
+        << game.out;
+}
+
+// ---- a new game ----
+
+TEST(NewGame, BeforeTheFirstShotStartsWithoutAsking)
+{
+    GameRun game;
+    const int status = game.run([&](GameDriver& d) {
+        if (!gameCameUp(d))
+            return;
+        d.move(viewX(320), viewY(170));
+        d.typeText("6");  // a flag planted loses nothing
+        d.click(viewX(320), viewY(170));
+        d.pressKey(SDLK_n, KMOD_LCTRL);
+        for (int i = 0; i < 500 && countOf(d.out(), "CSound::start\n") < 2; ++i)
+            std::this_thread::sleep_for(20ms);
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(countOf(game.out, "CSound::start\n"), 2u) << game.out;
+    EXPECT_EQ(game.err.find("Zorpwack New Game"), std::string::npos) << game.err;
+}
+
+// ---- a playback ----
+
+int playHalfGame()
+{
+    Options options;
+    options.mPlay = std::string(ZW_DEMOS) + "/half-game.zwdemo";
+    return zorpwackMain(options);
+}
+
+TEST(Playback, SaysSoAndGoesOnInTheBackground)
+{
+    std::string title;
+    bool movesInTheBackground = false, pausedByKey = false;
+    GameRun game;
+    game.program = playHalfGame;
+    const int status = game.run([&](GameDriver& d) {
+        if (!gameCameUp(d))
+            return;
+        title = d.window()->Title();
+        windowEvent(d, SDL_WINDOWEVENT_FOCUS_LOST);
+        movesInTheBackground = playfieldMoves(d);
+        d.move(viewX(320), viewY(170));
+        const size_t inkBefore = scoreInk(playfieldPixels(d));
+        d.typeText("p");
+        pausedByKey = pausedShows(d, inkBefore) && playfieldStandsStill(d);
+        d.finalKey(SDLK_ESCAPE);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(title, "Zorpwack - replay of half-game.zwdemo");
+    EXPECT_TRUE(movesInTheBackground);
+    EXPECT_TRUE(pausedByKey);
 }
 
 }  // namespace

@@ -100,9 +100,11 @@ TEST(WholeGame, EndsWithTheResultHandedOverThenANewGameToo)
                 return;
             const std::vector<uint8_t> clean = background(d);
 
-            // During a game, New Game asks first; without a display the
-            // alert answers with its first button, "Cancel".
+            // Once a shot is fired, New Game asks first; without a display
+            // the alert answers with its first button, "Cancel".
             d.move(viewX(320), viewY(170));
+            d.click(viewX(320), viewY(170));
+            std::this_thread::sleep_for(200ms);  // the engine takes it with its next frame
             d.pressKey(SDLK_n, KMOD_LCTRL);
             asked = d.waitForErr("Zorpwack New Game\nStart a new game? This one will be lost.\n");
             startsAfterAsking = countOf(d.out(), "CSound::start\n");

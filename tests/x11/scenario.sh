@@ -6,7 +6,8 @@
 # GAME_DIR holds the game and its data folders (a build's bin/). Every
 # scenario ends with the game's exit status 0, its quit trace complete, and
 # nothing on standard error that says X, the C++ runtime or a sanitizer
-# stopped it. ZW_FAME_ADDON names the hall of fame's add-on for `end_addon`.
+# stopped it. ZW_FAME_ADDON names the hall of fame's add-on for `end_addon`,
+# ZW_DEMOS the folder of the golden demos for `replay_in_background`.
 set -euo pipefail
 
 game_dir=$(cd "$1" && pwd)
@@ -15,9 +16,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 pid=
 wid=
+other=
 
 finish() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+  [ -n "$other" ] && kill "$other" 2>/dev/null || true
   rm -rf "$work"
 }
 trap finish EXIT
@@ -35,7 +38,8 @@ fail() {
 
 # ---- the game ----
 
-# start_game [OPTION]...: starts the game from GAME_DIR, or from $dir when set.
+# start_game [OPTION]...: starts the game from GAME_DIR, or from $dir when set;
+# its window's title is "Zorpwack", or $title when set.
 start_game() {
   local from=${dir:-$game_dir}
   mkdir -p "$work/data" "$work/config"
@@ -43,7 +47,7 @@ start_game() {
     XDG_CONFIG_HOME="$work/config" "$from/zorpwack" --scale 1 "$@" >"$work/out" 2>"$work/err") &
   pid=$!
   for _ in $(seq 300); do
-    wid=$(xdotool search --onlyvisible --name '^Zorpwack$' 2>/dev/null | head -n 1) || true
+    wid=$(xdotool search --onlyvisible --name "^${title:-Zorpwack}\$" 2>/dev/null | head -n 1) || true
     [ -n "$wid" ] && break
     kill -0 "$pid" 2>/dev/null || fail "the game ended before its window showed"
     sleep 0.1
@@ -95,6 +99,70 @@ expect_focus_on_game() {
 
 # A checksum of the panel as the screen shows it: the chosen weapon and the counters.
 panel() { import -window "$wid" -crop 640x128+0+372 +repage rgb:- 2>/dev/null | md5sum; }
+
+# A checksum of the playfield as the screen shows it.
+playfield() { import -window "$wid" -crop 640x352+0+19 +repage rgb:- 2>/dev/null | md5sum; }
+
+# The zorps walk every frame: the playfield changes within two seconds.
+expect_moving() {
+  local before
+  before=$(playfield)
+  for _ in $(seq 20); do
+    sleep 0.1
+    [ "$(playfield)" != "$before" ] && return 0
+  done
+  fail "the playfield stands still: $1"
+}
+
+expect_still() {
+  local before
+  sleep 0.3  # the pause begins with the next frame, the window's focus news later
+  before=$(playfield)
+  sleep 0.6
+  [ "$(playfield)" = "$before" ] || fail "the playfield moves: $1"
+}
+
+# Another program's window, which takes the keyboard from the game.
+open_other_window() {
+  xmessage -geometry +760+620 "another program" &
+  other=$!
+  local id=
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name '^xmessage$' 2>/dev/null | head -n 1) || true
+    [ -n "$id" ] && break
+    sleep 0.05
+  done
+  [ -n "$id" ] || fail "the other window never showed"
+  xdotool windowfocus --sync "$id"
+}
+
+close_other_window() {
+  kill "$other"
+  wait "$other" 2>/dev/null || true
+  other=
+}
+
+# Gives the game its keyboard back, as a click on its window would.
+focus_game() {
+  if under_wm; then xdotool windowactivate --sync "$wid"; else xdotool windowfocus --sync "$wid"; fi
+  sleep 0.3
+}
+
+under_wm() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# The title bar's last button, in openbox's default layout.
+click_close_box() {
+  local x y w
+  read -r x y w < <(xwininfo -id "$wid" -frame | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} END{print x, y, w}')
+  xdotool mousemove --sync $((x + w - 10)) $((y - 10)) click 1
+}
+
+# A rifle shot: from then on New Game asks before throwing the game away.
+fire_a_shot() {
+  press 1
+  click_at 320 190
+  sleep 0.2
+}
 
 # A weapon key changes the panel, and the first one brings it back.
 expect_weapon_keys_work() {
@@ -215,7 +283,12 @@ case "$name" in
     ;;
 
   new_game)
+    # Before the first shot nothing would be lost: no question.
     start_game
+    press ctrl+n
+    wait_for_out "CSound::start" 2
+    [ -z "$(shown 'Zorpwack New Game')" ] || fail "New Game asked before the first shot"
+    fire_a_shot
     press ctrl+n
     wait_shown "Zorpwack New Game"
     press Escape  # "Cancel"
@@ -226,7 +299,7 @@ case "$name" in
     wait_shown "Zorpwack New Game"
     press Return  # "New Game"
     wait_gone "Zorpwack New Game"
-    wait_for_out "CSound::start" 2
+    wait_for_out "CSound::start" 3
     expect_focus_on_game
     expect_weapon_keys_work
     press Escape
@@ -237,6 +310,7 @@ case "$name" in
     # The engine wakes the window every frame while questions come and go:
     # SDL's wake-up must never reach a window that is gone.
     start_game
+    fire_a_shot
     for _ in $(seq 25); do
       press ctrl+n
       wait_shown "Zorpwack New Game"
@@ -266,6 +340,7 @@ case "$name" in
     # Ctrl+Q and a signal both answer the question and quit.
     for how in ctrl+q SIGINT; do
       start_game
+      fire_a_shot
       press ctrl+n
       wait_shown "Zorpwack New Game"
       if [ "$how" = SIGINT ]; then kill -INT "$pid"; else press ctrl+q; fi
@@ -279,9 +354,7 @@ case "$name" in
     click_at 30 9
     click_at 60 29
     wait_shown "Zorpwack - About box"
-    read -r x y w < <(xwininfo -id "$wid" -frame | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} END{print x, y, w}')
-    # The title bar's last button, in openbox's default layout.
-    xdotool mousemove --sync $((x + w - 10)) $((y - 10)) click 1
+    click_close_box
     expect_clean_exit
     ;;
 
@@ -313,6 +386,96 @@ case "$name" in
       >"$work/out" 2>"$work/err" || fail "the recording does not play back"
     grep -q "^demo: .* frames" "$work/err" || fail "no demo summary"
     if grep -q "cut short" "$work/err"; then fail "the recording was cut short"; fi
+    ;;
+
+  pause_key)
+    # P and the Pause key each pause and go on; a click meanwhile fires nothing.
+    start_game
+    for key in p Pause; do
+      expect_moving "before $key"
+      press "$key"
+      expect_still "after $key"
+      before=$(panel)
+      click_at 320 190
+      [ "$(panel)" = "$before" ] || fail "a click fired while paused"
+      press "$key"
+      expect_moving "after $key again"
+    done
+    expect_weapon_keys_work
+    press ctrl+q
+    expect_clean_exit
+    ;;
+
+  quit_while_paused)
+    # Paused, every way out still quits.
+    hows="ctrl+q Escape SIGTERM"
+    under_wm && hows="$hows close_box"
+    for how in $hows; do
+      start_game
+      press p
+      expect_still "paused before quitting by $how"
+      case "$how" in
+        SIGTERM) kill -TERM "$pid" ;;
+        close_box) click_close_box ;;
+        *) press "$how" ;;
+      esac
+      expect_clean_exit
+    done
+    ;;
+
+  pause_focus)
+    # Another window taking the keyboard pauses the game, and giving it back
+    # lets it go on; minimised under a window manager, likewise.
+    start_game
+    focus_game
+    expect_moving "at the start"
+    open_other_window
+    expect_still "behind another window"
+    focus_game
+    expect_moving "back in front"
+    close_other_window
+    if under_wm; then
+      xdotool windowminimize --sync "$wid"
+      sleep 0.5
+      focus_game
+      expect_moving "restored"
+    fi
+    expect_focus_on_game
+    expect_weapon_keys_work
+    press ctrl+q
+    expect_clean_exit
+    ;;
+
+  replay_in_background)
+    # A playback says so, and goes on behind another window.
+    title="Zorpwack - replay of half-game.zwdemo"
+    start_game --play "${ZW_DEMOS:?}/half-game.zwdemo"
+    focus_game
+    open_other_window
+    expect_moving "a playback behind another window"
+    focus_game
+    point 320 190
+    press Escape
+    expect_clean_exit
+    ;;
+
+  quit_twice)
+    # The closing pause shows the game quitting, and a second quit of any
+    # kind ends it at once.
+    for how in ctrl+q Escape SIGTERM; do
+      start_game
+      press ctrl+q
+      for _ in $(seq 20); do
+        [ "$(xdotool getwindowname "$wid")" = "Zorpwack - quitting..." ] && break
+        sleep 0.05
+      done
+      [ "$(xdotool getwindowname "$wid")" = "Zorpwack - quitting..." ] || fail "the title does not say the game is quitting"
+      case "$how" in
+        SIGTERM) kill -TERM "$pid" ;;
+        *) xdotool key "$how" ;;
+      esac
+      expect_clean_exit 1
+    done
     ;;
 
   *)
