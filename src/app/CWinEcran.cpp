@@ -111,6 +111,10 @@ void CWinEcran::DispatchMessage(platform::Message* message, platform::View* targ
         SetFullScreen(message->what == CApplication::kMsgFullScreen);
         return;
     }
+    if (message && message->what == CApplication::kMsgFillScreen) {
+        SetFillMode(!IsFillMode());
+        return;
+    }
     platform::Window::DispatchMessage(message, target);
 }
 
@@ -122,6 +126,12 @@ void CWinEcran::ScreenModeChanged(bool fullScreen)
         gApplication->mItemFullScreen->SetMarked(fullScreen);
     if (gApplication->mItemWindowed)
         gApplication->mItemWindowed->SetMarked(!fullScreen);
+}
+
+void CWinEcran::FillModeChanged(bool fill)
+{
+    if (gApplication && gApplication->mItemFillScreen)
+        gApplication->mItemFillScreen->SetMarked(fill);
 }
 
 bool CWinEcran::QuitRequested()

@@ -28,8 +28,9 @@ public:
     // Input and the quit handshake with the application.
     bool QuitRequested() override;
     void DispatchMessage(platform::Message* message, platform::View* target) override;
-    // The menu's check mark follows the screen mode, however it was changed.
+    // The menu's check marks follow the screen and fill modes, however they were changed.
     void ScreenModeChanged(bool fullScreen) override;
+    void FillModeChanged(bool fill) override;
 
 protected:
     ~CWinEcran() override;

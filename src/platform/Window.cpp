@@ -189,6 +189,8 @@ bool Window::openOnThread()
     mInput = std::make_unique<InputRouter>(*this);
     mStaging.resize(mFrameBuffer.size());
     WindowEvents::Open(mSerial);
+    // Asked for before the loop ran, or while it was starting.
+    applyFillMode();
     screenChanged();
     if (mPresenter->IsFullScreen()) {
         mFullScreen.store(true);
@@ -392,6 +394,26 @@ void Window::applyFullScreen(bool fullScreen)
         ScreenModeChanged(fullScreen);
 }
 
+void Window::SetFillMode(bool fill)
+{
+    mFillMode.store(fill);
+    if (IsWindowThread())
+        applyFillMode();
+    else
+        post(WindowEvents::kFillMode);
+}
+
+void Window::applyFillMode()
+{
+    const bool fill = mFillMode.load();
+    if (fill == mPresenter->IsFill())
+        return;
+    mPresenter->SetFill(fill);
+    screenChanged();
+    if (WindowLocker lock{*this})
+        FillModeChanged(fill);
+}
+
 void Window::SetScreenSize(int width, int height)
 {
     post(WindowEvents::kScreenSize, uint64_t(uint32_t(width)) << 32 | uint32_t(height));
@@ -508,6 +530,9 @@ void Window::handleOwnEvent(const void* raw)
         break;
     case WindowEvents::kFullScreen:
         applyFullScreen(value != 0);
+        break;
+    case WindowEvents::kFillMode:
+        applyFillMode();
         break;
     case WindowEvents::kScreenSize:
         mPresenter->SetSize(int(value >> 32), int(value & 0xFFFFFFFFu));

@@ -49,8 +49,8 @@ constexpr uint32_t kKeyDown = FourCC("_KYD");    // "bytes" (string), "modifiers
 // - created: the constructing thread builds it (AddChild, SetIcon, SetAlertArea);
 //   Lock works, nothing is on screen, no thread runs.
 // - shown: its thread runs the loop. Any thread may Lock it, draw, Invalidate,
-//   SetFullScreen, SetScreenSize, Sync, ask for alerts, or Quit it. Input and
-//   the hooks run on the window's thread with the window locked.
+//   SetFullScreen, SetFillMode, SetScreenSize, Sync, ask for alerts, or Quit
+//   it. Input and the hooks run on the window's thread with the window locked.
 // - closing: the lock refuses every new taker (Lock returns false), alerts are
 //   answered -1, the SDL windows go. Another thread may still hold a pointer
 //   to the window but must not touch it unless Lock succeeds, which it won't.
@@ -107,7 +107,16 @@ public:
     // Desktop full screen, or back to the window at its last size. Any thread.
     void SetFullScreen(bool fullScreen);
     bool IsFullScreen() const { return mFullScreen.load(); }
-    // The whole factor the frame is shown at; the frame itself never changes size.
+    // Filled: the whole factor, then one smooth step to the largest size that
+    // fits the screen (or the window), keeping the aspect; else pixel-exact,
+    // the default. Any thread, before Show too.
+    void SetFillMode(bool fill);
+    bool IsFillMode() const { return mFillMode.load(); }
+    // Runs on the window's thread, with the window locked, once the fill
+    // mode changed, or the window opened filled.
+    virtual void FillModeChanged(bool fill) { (void)fill; }
+    // The whole factor the frame is shown at (filled, the step before the
+    // smooth one); the frame itself never changes size.
     int ScaleFactor() const { return mFactor.load(); }
     // Sizes the window on screen, in screen points. Any thread.
     void SetScreenSize(int width, int height);
@@ -166,6 +175,7 @@ private:
     void paintPending();
     void present();
     void applyFullScreen(bool fullScreen);
+    void applyFillMode();
     void screenChanged();
 
     Rect mFrame;
@@ -195,6 +205,7 @@ private:
     std::atomic<bool> mDirty{false};
     std::atomic<bool> mWakePending{false};
     std::atomic<bool> mFullScreen{false};
+    std::atomic<bool> mFillMode{false};
     std::atomic<int> mFactor{1};
     std::atomic<std::thread::id> mThreadId{};
     std::atomic<uint32_t> mSdlWindowId{0};

@@ -67,6 +67,29 @@ wait_for_out() {  # wait_for_out TEXT COUNT
   fail "never saw '$1' $2 times on standard output"
 }
 
+# Screen coordinates, for a game on the whole screen.
+screen_click() { xdotool mousemove "$1" "$2"; sleep 0.05; xdotool click 1; sleep 0.2; }
+# The colour of a screen pixel, as #RRGGBB.
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | awk 'NR == 2 { print $3 }'; }
+window_width() { xwininfo -id "$wid" | awk '/Width:/ { print $2 }'; }
+
+# wait_until WHAT COMMAND...: until the command succeeds, for a few seconds.
+wait_until() {
+  local what=$1
+  shift
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  fail "$what"
+}
+
+# The picture fills the 1920 x 1080 screen's height: 1385 pixels wide from x
+# 267, the panel's edge (never black) down to the bottom row.
+filled() { [ "$(pixel 960 1079)" != "#000000" ] && [ "$(pixel 266 973)" = "#000000" ] && [ "$(pixel 267 973)" != "#000000" ]; }
+whole_screen() { [ "$(window_width)" = 1920 ]; }
+windowed() { [ "$(window_width)" -lt 1920 ]; }
+
 # The visible window of that exact title, if any.
 shown() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 
@@ -300,6 +323,32 @@ case "$name" in
       >"$work/out" 2>"$work/err" || fail "the recording does not play back"
     grep -q "^demo: .* frames" "$work/err" || fail "no demo summary"
     if grep -q "cut short" "$work/err"; then fail "the recording was cut short"; fi
+    ;;
+
+  fill_screen)
+    # On a 1080p screen under a window manager: the menu fills the screen,
+    # its entries still take their clicks where they show, and the game
+    # quits filled, by either key.
+    for how in ctrl+q Escape; do
+      start_game
+      press F11
+      wait_until "full screen never came" whole_screen
+      # Pixel-exact at factor 2 the frame starts at (319, 40).
+      screen_click 359 58   # the "Zorpwack" title
+      screen_click 399 362  # "Fill the Screen"
+      wait_until "the picture does not fill the screen" filled
+      # Filled, frame pixel (x, y) shows at (267 + 2.16 x, 2.16 y).
+      screen_click 311 20   # the title
+      screen_click 354 307  # "Windowed Screen"
+      wait_until "the menu entry did not take its click" windowed
+      press F11
+      wait_until "full screen never came back" whole_screen
+      wait_until "the picture is not filled again" filled
+      xdotool mousemove 960 400
+      expect_focus_on_game
+      press "$how"
+      expect_clean_exit
+    done
     ;;
 
   *)
