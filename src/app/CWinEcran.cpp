@@ -7,6 +7,7 @@
 
 #include "app/CApplication.h"
 #include "app/CViewEcran.h"
+#include "app/Crosshair.h"
 #include "app/GameIcon.h"
 #include "engine/CMoteur.h"
 #include "engine/Globals.h"
@@ -59,6 +60,8 @@ bool CWinEcran::init()
     }
     AddChild(mEcran1);
     mEcran1->ResizeTo(640, 352);
+    // Aiming happens over the playfield only; the panel and the menu keep the arrow.
+    mEcran1->SetViewCursor(makeCrosshair());
 
     mEcran2 = new (std::nothrow) CViewEcran(false, Rect(0, 372, 640, 499), Rect(0, 372, 640, 499), "ecran2");
     if (!mEcran2 || !mEcran2->init()) {

@@ -22,6 +22,7 @@
 #include "platform/ReportError.h"
 #include "platform/Sdl.h"
 #include "platform/View.h"
+#include "platform/WindowCursor.h"
 #include "platform/WindowEvents.h"
 #include "platform/WindowLocker.h"
 #include "platform/WindowPresenter.h"
@@ -187,6 +188,7 @@ bool Window::openOnThread()
         mPresenter->SetIcon(mIcon, mIconWidth, mIconHeight);
     mFont = Font::open(Font::kDefaultPath, look::kFontSize);
     mInput = std::make_unique<InputRouter>(*this);
+    mCursor = std::make_unique<WindowCursor>();
     mStaging.resize(mFrameBuffer.size());
     WindowEvents::Open(mSerial);
     // Asked for before the loop ran, or while it was starting.
@@ -223,6 +225,7 @@ void Window::runLoop()
             while (!mQuitLoop.load() && SDL_PollEvent(&event))
                 handleEvent(&event);
         }
+        updateCursor();
         paintPending();
         if (mDirty.load(std::memory_order_relaxed))
             present();
@@ -236,6 +239,7 @@ void Window::closeOnThread()
     {
         WindowEvents::Retire retire(mSerial);
         mAlerts->CloseAll();
+        mCursor.reset();
         mInput.reset();
         mFont.reset();
         mPresenter.reset();
@@ -412,6 +416,16 @@ void Window::applyFillMode()
     screenChanged();
     if (WindowLocker lock{*this})
         FillModeChanged(fill);
+}
+
+void Window::updateCursor()
+{
+    // Alerts and the open menu have the usual arrow.
+    std::shared_ptr<const Cursor> wanted;
+    if (!mAlerts->IsUp())
+        if (WindowLocker lock{*this})
+            wanted = mInput->CursorAtPointer();
+    mCursor->Show(wanted, mPresenter->Factor());
 }
 
 void Window::SetScreenSize(int width, int height)

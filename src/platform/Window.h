@@ -21,6 +21,7 @@ class Font;
 class InputRouter;
 class MenuBar;
 class View;
+class WindowCursor;
 class WindowPresenter;
 
 // Window flags.
@@ -177,6 +178,7 @@ private:
     void applyFullScreen(bool fullScreen);
     void applyFillMode();
     void screenChanged();
+    void updateCursor();
 
     Rect mFrame;
     std::string mTitle;
@@ -218,6 +220,7 @@ private:
     // Window thread only.
     std::unique_ptr<WindowPresenter> mPresenter;
     std::unique_ptr<InputRouter> mInput;
+    std::unique_ptr<WindowCursor> mCursor;
     std::unique_ptr<Font> mFont;
     std::vector<uint32_t> mStaging;  // the composed frame on its way to the screen
 };
