@@ -74,6 +74,7 @@ bool CWinEcran::init()
     AddChild(mEcran2);
     // Alerts open over the playfield, leaving the panel's counts in sight.
     SetAlertArea(mEcran1->Frame());
+    SetScreenshotPlace("Zorpwack", "zorpwack");
     Unlock();
     GameIcon icon;
     if (icon.loadBesideApp())

@@ -120,9 +120,13 @@ void InputRouter::Key(int32_t sym, uint16_t mod)
     WindowLocker lock(mWindow);
     if (!lock)
         return;
-    // The screen's own keys: F11 and Alt+Enter, never seen by the views.
+    // The screen's own keys: F11 and Alt+Enter, F12, never seen by the views.
     if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT))) {
         mWindow.applyFullScreen(!mWindow.mFullScreen.load());
+        return;
+    }
+    if (sym == SDLK_F12) {
+        mWindow.takeScreenshot();
         return;
     }
     MenuBar* bar = mWindow.mMenuBar;

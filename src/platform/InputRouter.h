@@ -15,8 +15,8 @@ class Window;
 // view under the pointer hears of its moves, with transit codes as it comes
 // and goes; a button goes to the view it went down in until it comes up;
 // keys go to the focus view, Ctrl + letter to the menu bar's shortcuts, and
-// the screen's own keys (F11, Alt+Enter) never reach a view. Runs on the
-// window's thread; every call takes the window's lock.
+// the screen's own keys (F11, Alt+Enter, F12) never reach a view. Runs on
+// the window's thread; every call takes the window's lock.
 class InputRouter {
 public:
     explicit InputRouter(Window& window) : mWindow(window) {}

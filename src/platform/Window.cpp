@@ -20,6 +20,7 @@
 #include "platform/InputRouter.h"
 #include "platform/MenuBar.h"
 #include "platform/ReportError.h"
+#include "platform/Screenshots.h"
 #include "platform/Sdl.h"
 #include "platform/View.h"
 #include "platform/WindowCursor.h"
@@ -189,6 +190,7 @@ bool Window::openOnThread()
     mFont = Font::open(Font::kDefaultPath, look::kFontSize);
     mInput = std::make_unique<InputRouter>(*this);
     mCursor = std::make_unique<WindowCursor>();
+    mShots = std::make_unique<Screenshots>();
     mStaging.resize(mFrameBuffer.size());
     WindowEvents::Open(mSerial);
     // Asked for before the loop ran, or while it was starting.
@@ -236,6 +238,7 @@ void Window::closeOnThread()
 {
     mLock.SetClosing();
     Application::unregisterWindow(this);
+    mShots.reset();  // the last picture is written first
     {
         WindowEvents::Retire retire(mSerial);
         mAlerts->CloseAll();
@@ -433,6 +436,31 @@ void Window::SetScreenSize(int width, int height)
     post(WindowEvents::kScreenSize, uint64_t(uint32_t(width)) << 32 | uint32_t(height));
 }
 
+bool Window::SetScreenshotPlace(std::string folder, std::string prefix)
+{
+    auto plain = [](const std::string& name) {
+        return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+    };
+    if (!plain(folder) || !plain(prefix))
+        return false;
+    WindowLocker lock(*this);
+    if (!lock)
+        return false;
+    mShotFolder = std::move(folder);
+    mShotPrefix = std::move(prefix);
+    return true;
+}
+
+void Window::takeScreenshot()
+{
+    WindowLocker lock(*this);
+    if (!lock || mShotPrefix.empty())
+        return;
+    std::vector<uint32_t> pixels(mFrameBuffer.size());
+    composeLocked(pixels.data());
+    mShots->Save(std::move(pixels), mWidth, mHeight, mShotFolder, mShotPrefix);
+}
+
 void Window::CopyFrame(std::vector<uint32_t>& pixels, int& width, int& height)
 {
     WindowLocker lock(*this);
@@ -508,9 +536,10 @@ void Window::handleEvent(const void* raw)
         break;
     case SDL_KEYDOWN:
         // A held Ctrl + key runs its menu item once, not at the repeat rate,
-        // and a held F11 or Alt+Enter toggles the screen once.
+        // a held F11 or Alt+Enter toggles the screen once, a held F12 saves one picture.
         if (ours(event.key.windowID) &&
-            !(event.key.repeat && ((event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) || event.key.keysym.sym == SDLK_F11)))
+            !(event.key.repeat && ((event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) ||
+                                   event.key.keysym.sym == SDLK_F11 || event.key.keysym.sym == SDLK_F12)))
             mInput->Key(event.key.keysym.sym, event.key.keysym.mod);
         break;
     case SDL_TEXTINPUT:

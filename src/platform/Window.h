@@ -20,6 +20,7 @@ class AlertPanel;
 class Font;
 class InputRouter;
 class MenuBar;
+class Screenshots;
 class View;
 class WindowCursor;
 class WindowPresenter;
@@ -133,6 +134,12 @@ public:
     uint32_t Flags() const { return mFlags; }
     bool IsWindowThread() const { return std::this_thread::get_id() == mThreadId.load(); }
 
+    // F12 saves the frame, pixel for pixel, as a PNG file in
+    // <pictures>/<folder>/<prefix>-<date>-<time>.png (see Screenshots); until
+    // this is called F12 does nothing. Plain names only: false for a name
+    // with a slash, empty, "." or "..". Any thread.
+    bool SetScreenshotPlace(std::string folder, std::string prefix);
+
     // For tests and tools: the content as the screen shows it (ARGB).
     void CopyFrame(std::vector<uint32_t>& pixels, int& width, int& height);
     // The SDL window id to put in synthetic input events (0 is also taken).
@@ -179,6 +186,7 @@ private:
     void applyFillMode();
     void screenChanged();
     void updateCursor();
+    void takeScreenshot();
 
     Rect mFrame;
     std::string mTitle;
@@ -199,6 +207,8 @@ private:
     std::vector<View*> mNeedsPaint;
     Message* mCurrentMessage = nullptr;
     Rect mAlertArea;
+    std::string mShotFolder;
+    std::string mShotPrefix;  // empty: no screenshots
 
     const uintptr_t mSerial;  // names the window in SDL user events
     std::thread mThread;
@@ -221,6 +231,7 @@ private:
     std::unique_ptr<WindowPresenter> mPresenter;
     std::unique_ptr<InputRouter> mInput;
     std::unique_ptr<WindowCursor> mCursor;
+    std::unique_ptr<Screenshots> mShots;
     std::unique_ptr<Font> mFont;
     std::vector<uint32_t> mStaging;  // the composed frame on its way to the screen
 };

@@ -277,7 +277,7 @@ TEST_P(ScaledInput, EventsReachTheRightViewInItsOwnScrolledCoordinates)
         {[&] { text(*window, "\xC3\xA9z"); }, {"B key 195 169", "B key 122"}},
         {[&] { key(*window, SDLK_F5); }, {"B key 16 F6"}},
         {[&] { key(*window, SDLK_F1); }, {"B key 16 F2"}},
-        {[&] { key(*window, SDLK_F12); }, {"B key 16 F13"}},
+        {[&] { key(*window, SDLK_F10); }, {"B key 16 F11"}},
         {[&] { key(*window, SDLK_ESCAPE); }, {"B key 27"}},
         {[&] { key(*window, SDLK_RETURN); }, {"B key 10"}},
         {[&] { key(*window, SDLK_BACKSPACE); }, {"B key 8"}},

@@ -35,11 +35,12 @@ fail() {
 
 # ---- the game ----
 
-# start_game [OPTION]...: starts the game from GAME_DIR, or from $dir when set.
+# start_game [OPTION]...: starts the game from GAME_DIR, or from $dir when set,
+# with a home folder of its own.
 start_game() {
   local from=${dir:-$game_dir}
-  mkdir -p "$work/data" "$work/config"
-  (cd "$work" && exec env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" \
+  mkdir -p "$work/data" "$work/config" "$work/home"
+  (cd "$work" && exec env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_DATA_HOME="$work/data" \
     XDG_CONFIG_HOME="$work/config" "$from/zorpwack" --scale 1 "$@" >"$work/out" 2>"$work/err") &
   pid=$!
   for _ in $(seq 300); do
@@ -65,6 +66,14 @@ wait_for_out() {  # wait_for_out TEXT COUNT
     sleep 0.1
   done
   fail "never saw '$1' $2 times on standard output"
+}
+
+wait_for_err() {  # wait_for_err TEXT
+  for _ in $(seq 300); do
+    grep -q -F -- "$1" "$work/err" && return 0
+    sleep 0.1
+  done
+  fail "never saw '$1' on standard error"
 }
 
 # Screen coordinates, for a game on the whole screen.
@@ -323,6 +332,20 @@ case "$name" in
       >"$work/out" 2>"$work/err" || fail "the recording does not play back"
     grep -q "^demo: .* frames" "$work/err" || fail "no demo summary"
     if grep -q "cut short" "$work/err"; then fail "the recording was cut short"; fi
+    ;;
+
+  screenshot)
+    # F12 saves the game's picture where the desktop keeps pictures, and the game goes on.
+    mkdir -p "$work/config"
+    echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$work/config/user-dirs.dirs"
+    start_game
+    press F12
+    wait_for_err "zorpwack: screenshot: $work/home/Bilder/Zorpwack/zorpwack-"
+    shot=$(grep -o -E "$work/home/Bilder/Zorpwack/zorpwack-[0-9-]+\.png" "$work/err")
+    [ "$(identify -format %wx%h "$shot")" = 641x500 ] || fail "the screenshot is not the game's 641 x 500 picture"
+    expect_weapon_keys_work
+    press ctrl+q
+    expect_clean_exit
     ;;
 
   fill_screen)
