@@ -317,6 +317,15 @@ case "$name" in
     expect_clean_exit
     ;;
 
+  sixteen_bits)
+    # A screen of 16-bit pixels (with-x.sh --depth 16) shows the game too.
+    start_game
+    colours=$(import -window "$wid" -crop 640x352+0+19 +repage -format %k info: 2>/dev/null)
+    [ "${colours:-0}" -gt 10 ] || fail "the playfield shows ${colours:-no} colours"
+    press ctrl+q
+    expect_clean_exit
+    ;;
+
   record_refuses_new_game)
     start_game --record "$work/game.zwdemo"
     press 3
@@ -325,7 +334,11 @@ case "$name" in
     sleep 1
     [ -z "$(shown 'Zorpwack New Game')" ] || fail "New Game asked during a recording"
     [ "$(grep -c -F "CSound::start" "$work/out")" = 1 ] || fail "a new game started during a recording"
-    press ctrl+q
+    # Two quit signals in a row, as an impatient Ctrl+C does: the second
+    # hurries the quit, and the recording still gets its end.
+    kill -INT "$pid"
+    sleep 0.3
+    kill -INT "$pid"
     expect_clean_exit
     # The whole recording plays back, to its end record.
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game_dir/zorpwack" --timedemo "$work/game.zwdemo" \
