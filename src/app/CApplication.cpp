@@ -138,6 +138,9 @@ bool CApplication::buildMenu()
     mItemWindowed = new MenuItem("Windowed Screen", new Message(kMsgWindowed));
     mItemWindowed->SetMarked(true);
     mMenu->AddItem(mItemWindowed);
+    // Marked while the picture fills the screen smoothly rather than pixel for pixel.
+    mItemFillScreen = new MenuItem("Fill the Screen", new Message(kMsgFillScreen));
+    mMenu->AddItem(mItemFillScreen);
     mMenu->AddSeparatorItem();
 
     auto* quit = new MenuItem("Quit Zorpwack", new Message(platform::kQuitRequested), 'Q', 0);

@@ -30,6 +30,7 @@ public:
     static constexpr uint32_t kMsgGfxMarbo = platform::FourCC("gMar");
     static constexpr uint32_t kMsgFullScreen = platform::FourCC("GamK");
     static constexpr uint32_t kMsgWindowed = platform::FourCC("WinK");
+    static constexpr uint32_t kMsgFillScreen = platform::FourCC("FilK");
     static constexpr uint32_t kMsgEndOfGame = platform::FourCC("cEnd");
     static constexpr uint32_t kMsgNewGame = platform::FourCC("nGam");
 
@@ -58,6 +59,7 @@ public:
     platform::MenuItem* mItemTvK = nullptr;
     platform::MenuItem* mItemFullScreen = nullptr;
     platform::MenuItem* mItemWindowed = nullptr;
+    platform::MenuItem* mItemFillScreen = nullptr;
     platform::MenuItem* mItemMarbo = nullptr;
     platform::MenuItem* mItemNewGame = nullptr;
     platform::Directory mAddOnDir;

@@ -8,6 +8,7 @@
 
 #include "app/CApplication.h"
 #include "app/CViewEcran.h"
+#include "app/Crosshair.h"
 #include "app/GameIcon.h"
 #include "engine/CMoteur.h"
 #include "engine/Globals.h"
@@ -61,6 +62,8 @@ bool CWinEcran::init()
     }
     AddChild(mEcran1);
     mEcran1->ResizeTo(640, 352);
+    // Aiming happens over the playfield only; the panel and the menu keep the arrow.
+    mEcran1->SetViewCursor(makeCrosshair());
 
     mEcran2 = new (std::nothrow) CViewEcran(false, Rect(0, 372, 640, 499), Rect(0, 372, 640, 499), "ecran2");
     if (!mEcran2 || !mEcran2->init()) {
@@ -73,6 +76,7 @@ bool CWinEcran::init()
     AddChild(mEcran2);
     // Alerts open over the playfield, leaving the panel's counts in sight.
     SetAlertArea(mEcran1->Frame());
+    SetScreenshotPlace("Zorpwack", "zorpwack");
     Unlock();
     GameIcon icon;
     if (icon.loadBesideApp())
@@ -113,6 +117,10 @@ void CWinEcran::DispatchMessage(platform::Message* message, platform::View* targ
         SetFullScreen(message->what == CApplication::kMsgFullScreen);
         return;
     }
+    if (message && message->what == CApplication::kMsgFillScreen) {
+        SetFillMode(!IsFillMode());
+        return;
+    }
     platform::Window::DispatchMessage(message, target);
 }
 
@@ -148,6 +156,12 @@ void CWinEcran::AlertsShown(bool shown)
 {
     if (gMoteur)
         gMoteur->setPause(CMoteur::kPauseAlert, shown);
+}
+
+void CWinEcran::FillModeChanged(bool fill)
+{
+    if (gApplication && gApplication->mItemFillScreen)
+        gApplication->mItemFillScreen->SetMarked(fill);
 }
 
 bool CWinEcran::QuitRequested()

@@ -28,7 +28,7 @@ public:
     // Input and the quit handshake with the application.
     bool QuitRequested() override;
     void DispatchMessage(platform::Message* message, platform::View* target) override;
-    // The menu's check mark follows the screen mode, however it was changed.
+    // The menu's check marks follow the screen and fill modes, however they were changed.
     void ScreenModeChanged(bool fullScreen) override;
     // The game pauses while the window is in the background or minimised,
     // while its menu is open and while an alert is up.
@@ -36,6 +36,7 @@ public:
     void MenusBeginning() override;
     void MenusEnded() override;
     void AlertsShown(bool shown) override;
+    void FillModeChanged(bool fill) override;
 
 protected:
     ~CWinEcran() override;

@@ -98,6 +98,7 @@ void printHelp(std::FILE* to)
         {"Ctrl+N", "new game"},
         {"Ctrl+S, Ctrl+M", "daytime or moonlight pictures"},
         {"F11, Alt+Enter", "full screen and back"},
+        {"F12", "save the picture in your pictures folder"},
         {"Ctrl+Q, Escape", "quit (8 and F8 too)"},
     };
     printUsage(to);

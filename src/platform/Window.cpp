@@ -21,8 +21,10 @@
 #include "platform/InputRouter.h"
 #include "platform/MenuBar.h"
 #include "platform/ReportError.h"
+#include "platform/Screenshots.h"
 #include "platform/Sdl.h"
 #include "platform/View.h"
+#include "platform/WindowCursor.h"
 #include "platform/WindowEvents.h"
 #include "platform/WindowLocker.h"
 #include "platform/WindowPresenter.h"
@@ -186,8 +188,12 @@ bool Window::openOnThread()
         mPresenter->SetIcon(mIcon, mIconWidth, mIconHeight);
     mFont = Font::open(Font::kDefaultPath, look::kFontSize);
     mInput = std::make_unique<InputRouter>(*this);
+    mCursor = std::make_unique<WindowCursor>();
+    mShots = std::make_unique<Screenshots>();
     mStaging.resize(mFrameBuffer.size());
     mWakeFd = WindowEvents::Open(mSerial);
+    // Asked for before the loop ran, or while it was starting.
+    applyFillMode();
     screenChanged();
     if (mPresenter->IsFullScreen()) {
         mFullScreen.store(true);
@@ -208,6 +214,7 @@ void Window::runLoop()
         while (!mQuitLoop.load() && SDL_PollEvent(&event))
             handleEvent(&event);
         alertsChanged();
+        updateCursor();
         paintPending();
         if (mDirty.load(std::memory_order_relaxed))
             present();
@@ -242,9 +249,11 @@ void Window::closeOnThread()
 {
     mLock.SetClosing();
     Application::unregisterWindow(this);
+    mShots.reset();  // the last picture is written first
     {
         WindowEvents::Retire retire(mSerial);
         mAlerts->CloseAll();
+        mCursor.reset();
         mInput.reset();
         mFont.reset();
         mPresenter.reset();
@@ -426,9 +435,64 @@ void Window::SetTitle(const char* title)
     post(WindowEvents::kTitle);
 }
 
+void Window::SetFillMode(bool fill)
+{
+    mFillMode.store(fill);
+    if (IsWindowThread())
+        applyFillMode();
+    else
+        post(WindowEvents::kFillMode);
+}
+
+void Window::applyFillMode()
+{
+    const bool fill = mFillMode.load();
+    if (fill == mPresenter->IsFill())
+        return;
+    mPresenter->SetFill(fill);
+    screenChanged();
+    if (WindowLocker lock{*this})
+        FillModeChanged(fill);
+}
+
+void Window::updateCursor()
+{
+    // Alerts and the open menu have the usual arrow.
+    std::shared_ptr<const Cursor> wanted;
+    if (!mAlerts->IsUp())
+        if (WindowLocker lock{*this})
+            wanted = mInput->CursorAtPointer();
+    mCursor->Show(wanted, mPresenter->Factor());
+}
+
 void Window::SetScreenSize(int width, int height)
 {
     post(WindowEvents::kScreenSize, uint64_t(uint32_t(width)) << 32 | uint32_t(height));
+}
+
+bool Window::SetScreenshotPlace(std::string folder, std::string prefix)
+{
+    auto plain = [](const std::string& name) {
+        return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+    };
+    if (!plain(folder) || !plain(prefix))
+        return false;
+    WindowLocker lock(*this);
+    if (!lock)
+        return false;
+    mShotFolder = std::move(folder);
+    mShotPrefix = std::move(prefix);
+    return true;
+}
+
+void Window::takeScreenshot()
+{
+    WindowLocker lock(*this);
+    if (!lock || mShotPrefix.empty())
+        return;
+    std::vector<uint32_t> pixels(mFrameBuffer.size());
+    composeLocked(pixels.data());
+    mShots->Save(std::move(pixels), mWidth, mHeight, mShotFolder, mShotPrefix);
 }
 
 void Window::CopyFrame(std::vector<uint32_t>& pixels, int& width, int& height)
@@ -506,9 +570,10 @@ void Window::handleEvent(const void* raw)
         break;
     case SDL_KEYDOWN:
         // A held Ctrl + key runs its menu item once, not at the repeat rate,
-        // and a held F11 or Alt+Enter toggles the screen once.
+        // a held F11 or Alt+Enter toggles the screen once, a held F12 saves one picture.
         if (ours(event.key.windowID) &&
-            !(event.key.repeat && ((event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) || event.key.keysym.sym == SDLK_F11)))
+            !(event.key.repeat && ((event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) ||
+                                   event.key.keysym.sym == SDLK_F11 || event.key.keysym.sym == SDLK_F12)))
             mInput->Key(event.key.keysym.sym, event.key.keysym.mod);
         break;
     case SDL_TEXTINPUT:
@@ -542,6 +607,9 @@ void Window::handleOwnEvent(const void* raw)
         break;
     case WindowEvents::kFullScreen:
         applyFullScreen(value != 0);
+        break;
+    case WindowEvents::kFillMode:
+        applyFillMode();
         break;
     case WindowEvents::kScreenSize:
         mPresenter->SetSize(int(value >> 32), int(value & 0xFFFFFFFFu));

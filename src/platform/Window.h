@@ -20,7 +20,9 @@ class AlertPanel;
 class Font;
 class InputRouter;
 class MenuBar;
+class Screenshots;
 class View;
+class WindowCursor;
 class WindowPresenter;
 
 // Window flags.
@@ -49,8 +51,8 @@ constexpr uint32_t kKeyDown = FourCC("_KYD");    // "bytes" (string), "modifiers
 // - created: the constructing thread builds it (AddChild, SetIcon, SetAlertArea);
 //   Lock works, nothing is on screen, no thread runs.
 // - shown: its thread runs the loop. Any thread may Lock it, draw, Invalidate,
-//   SetFullScreen, SetScreenSize, Sync, ask for alerts, or Quit it. Input and
-//   the hooks run on the window's thread with the window locked.
+//   SetFullScreen, SetFillMode, SetScreenSize, Sync, ask for alerts, or Quit
+//   it. Input and the hooks run on the window's thread with the window locked.
 // - closing: the lock refuses every new taker (Lock returns false), alerts are
 //   answered -1, the SDL windows go. Another thread may still hold a pointer
 //   to the window but must not touch it unless Lock succeeds, which it won't.
@@ -107,7 +109,16 @@ public:
     // Desktop full screen, or back to the window at its last size. Any thread.
     void SetFullScreen(bool fullScreen);
     bool IsFullScreen() const { return mFullScreen.load(); }
-    // The whole factor the frame is shown at; the frame itself never changes size.
+    // Filled: the whole factor, then one smooth step to the largest size that
+    // fits the screen (or the window), keeping the aspect; else pixel-exact,
+    // the default. Any thread, before Show too.
+    void SetFillMode(bool fill);
+    bool IsFillMode() const { return mFillMode.load(); }
+    // Runs on the window's thread, with the window locked, once the fill
+    // mode changed, or the window opened filled.
+    virtual void FillModeChanged(bool fill) { (void)fill; }
+    // The whole factor the frame is shown at (filled, the step before the
+    // smooth one); the frame itself never changes size.
     int ScaleFactor() const { return mFactor.load(); }
     // Sizes the window on screen, in screen points. Any thread.
     void SetScreenSize(int width, int height);
@@ -135,6 +146,12 @@ public:
     void SetTitle(const char* title);
     uint32_t Flags() const { return mFlags; }
     bool IsWindowThread() const { return std::this_thread::get_id() == mThreadId.load(); }
+
+    // F12 saves the frame, pixel for pixel, as a PNG file in
+    // <pictures>/<folder>/<prefix>-<date>-<time>.png (see Screenshots); until
+    // this is called F12 does nothing. Plain names only: false for a name
+    // with a slash, empty, "." or "..". Any thread.
+    bool SetScreenshotPlace(std::string folder, std::string prefix);
 
     // For tests and tools: the content as the screen shows it (ARGB).
     void CopyFrame(std::vector<uint32_t>& pixels, int& width, int& height);
@@ -180,10 +197,13 @@ private:
     void paintPending();
     void present();
     void applyFullScreen(bool fullScreen);
+    void applyFillMode();
     void screenChanged();
     // Tells the hooks of a change in the window's activation or alerts.
     void activationChanged();
     void alertsChanged();
+    void updateCursor();
+    void takeScreenshot();
 
     Rect mFrame;
     std::string mTitle;  // guarded by the lock once shown
@@ -204,6 +224,8 @@ private:
     std::vector<View*> mNeedsPaint;
     Message* mCurrentMessage = nullptr;
     Rect mAlertArea;
+    std::string mShotFolder;
+    std::string mShotPrefix;  // empty: no screenshots
 
     const uintptr_t mSerial;  // names the window in SDL user events
     std::thread mThread;
@@ -212,6 +234,7 @@ private:
     std::atomic<bool> mDirty{false};
     std::atomic<bool> mWakePending{false};
     std::atomic<bool> mFullScreen{false};
+    std::atomic<bool> mFillMode{false};
     std::atomic<int> mFactor{1};
     std::atomic<std::thread::id> mThreadId{};
     std::atomic<uint32_t> mSdlWindowId{0};
@@ -224,6 +247,8 @@ private:
     // Window thread only.
     std::unique_ptr<WindowPresenter> mPresenter;
     std::unique_ptr<InputRouter> mInput;
+    std::unique_ptr<WindowCursor> mCursor;
+    std::unique_ptr<Screenshots> mShots;
     std::unique_ptr<Font> mFont;
     std::vector<uint32_t> mStaging;  // the composed frame on its way to the screen
     int mWakeFd = -1;        // readable when something was posted to the window

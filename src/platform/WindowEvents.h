@@ -27,6 +27,7 @@ public:
         kAlert = 6,          // an alert waits to be opened
         kDismissAlerts = 7,  // answer every alert with its Escape button
         kTitle = 8,          // the title changed
+        kFillMode = 9,       // the window's fill mode changed
     };
 
     // The SDL event type of these events (registered once).

@@ -70,6 +70,13 @@ bool WindowPresenter::SetFullScreen(bool fullScreen)
     return true;
 }
 
+void WindowPresenter::SetFill(bool fill)
+{
+    mFill = fill;
+    if (mWindow)
+        fit();
+}
+
 void WindowPresenter::SetSize(int width, int height)
 {
     SDL_SetWindowSize(mWindow, width, height);
@@ -87,7 +94,7 @@ void WindowPresenter::fit()
     SDL_GetWindowSize(mWindow, &points, &pointsHigh);
     SDL_GetWindowSizeInPixels(mWindow, &pixels, &pixelsHigh);
     mPixelsPerPoint = points > 0 && pixels > 0 ? float(pixels) / float(points) : 1.0f;
-    mScaler.Fit(mWidth, mHeight, pixels, pixelsHigh);
+    mScaler.Fit(mWidth, mHeight, pixels, pixelsHigh, mFill);
     mClearBorder = true;
 }
 

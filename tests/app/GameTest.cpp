@@ -165,11 +165,16 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
         bool targeted;  // else the window takes it
     };
     const Entry expected[] = {
-        {"About Zorpwack\u2026", 0, true, false, true}, {"New Game", 'N', true, false, true},
-        {nullptr, 0, false, false, false},              {"Grafx by TvK", 'S', true, true, true},
+        {"About Zorpwack\u2026", 0, true, false, true},
+        {"New Game", 'N', true, false, true},
+        {nullptr, 0, false, false, false},
+        {"Grafx by TvK", 'S', true, true, true},
         {"Grafx by Marbo", 'M', true, false, true},
-        {nullptr, 0, false, false, false},              {"Full Screen", 0, true, false, false},
-        {"Windowed Screen", 0, true, true, false},      {nullptr, 0, false, false, false},
+        {nullptr, 0, false, false, false},
+        {"Full Screen", 0, true, false, false},
+        {"Windowed Screen", 0, true, true, false},
+        {"Fill the Screen", 0, true, false, false},
+        {nullptr, 0, false, false, false},
         {"Quit Zorpwack", 'Q', true, false, true},
     };
 
@@ -221,6 +226,12 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
             EXPECT_EQ(gApplication->mItemFullScreen->IsMarked(), full);
             EXPECT_EQ(gApplication->mItemWindowed->IsMarked(), !full);
         };
+        // Filling is a mode of its own, marked while on.
+        for (bool fill : {true, false}) {
+            driver.chooseMenuItem("Fill the Screen");
+            EXPECT_EQ(window->IsFillMode(), fill);
+            EXPECT_EQ(gApplication->mItemFillScreen->IsMarked(), fill);
+        }
         driver.chooseMenuItem("Full Screen");
         expectMode(true, "Full Screen");
         driver.pressKey(SDLK_F11);

@@ -277,7 +277,7 @@ TEST_P(ScaledInput, EventsReachTheRightViewInItsOwnScrolledCoordinates)
         {[&] { text(*window, "\xC3\xA9z"); }, {"B key 195 169", "B key 122"}},
         {[&] { key(*window, SDLK_F5); }, {"B key 16 F6"}},
         {[&] { key(*window, SDLK_F1); }, {"B key 16 F2"}},
-        {[&] { key(*window, SDLK_F12); }, {"B key 16 F13"}},
+        {[&] { key(*window, SDLK_F10); }, {"B key 16 F11"}},
         {[&] { key(*window, SDLK_ESCAPE); }, {"B key 27"}},
         {[&] { key(*window, SDLK_RETURN); }, {"B key 10"}},
         {[&] { key(*window, SDLK_BACKSPACE); }, {"B key 8"}},
@@ -421,6 +421,7 @@ TEST(WindowScreen, F11AndAltEnterSwitchFullScreenAndNoViewHearsThem)
     struct ModeWindow : TestWindow {
         using TestWindow::TestWindow;
         void ScreenModeChanged(bool fullScreen) override { modes.push_back(fullScreen ? "full" : "window"); }
+        void FillModeChanged(bool fill) override { modes.push_back(fill ? "filled" : "exact"); }
         std::vector<std::string> modes;
     };
     std::vector<std::string> log;
@@ -469,5 +470,23 @@ TEST(WindowScreen, F11AndAltEnterSwitchFullScreenAndNoViewHearsThem)
     key(*window, SDLK_RETURN);
     ASSERT_TRUE(window->Sync());
     EXPECT_EQ(log, std::vector<std::string>{"V key 10"});
+    log.clear();
+
+    // Filled, on the dummy driver's 1024 x 768 screen the frame is 1024 x 614
+    // from y 77: its corners still take the presses, the border none.
+    window->SetFillMode(true);
+    ASSERT_TRUE(window->Sync());
+    EXPECT_TRUE(window->IsFillMode());
+    EXPECT_EQ(window->modes.back(), "filled");
+    EXPECT_EQ(window->ScaleFactor(), 5);
+    button(*window, 1023, 77, true);
+    button(*window, 0, 690, true);
+    button(*window, 0, 691, true);
+    button(*window, 0, 76, true);
+    ASSERT_TRUE(window->Sync());
+    EXPECT_EQ(log, (std::vector<std::string>{"V down 199,0", "V down 0,119"}));
+    window->SetFillMode(false);
+    ASSERT_TRUE(window->Sync());
+    EXPECT_EQ(window->modes.back(), "exact");
     window->Quit();
 }

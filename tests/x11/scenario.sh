@@ -38,12 +38,12 @@ fail() {
 
 # ---- the game ----
 
-# start_game [OPTION]...: starts the game from GAME_DIR, or from $dir when set;
-# its window's title is "Zorpwack", or $title when set.
+# start_game [OPTION]...: starts the game from GAME_DIR, or from $dir when set,
+# with a home folder of its own; its window's title is "Zorpwack", or $title when set.
 start_game() {
   local from=${dir:-$game_dir}
-  mkdir -p "$work/data" "$work/config"
-  (cd "$work" && exec env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" \
+  mkdir -p "$work/data" "$work/config" "$work/home"
+  (cd "$work" && exec env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_DATA_HOME="$work/data" \
     XDG_CONFIG_HOME="$work/config" "$from/zorpwack" --scale 1 "$@" >"$work/out" 2>"$work/err") &
   pid=$!
   for _ in $(seq 300); do
@@ -70,6 +70,37 @@ wait_for_out() {  # wait_for_out TEXT COUNT
   done
   fail "never saw '$1' $2 times on standard output"
 }
+
+wait_for_err() {  # wait_for_err TEXT
+  for _ in $(seq 300); do
+    grep -q -F -- "$1" "$work/err" && return 0
+    sleep 0.1
+  done
+  fail "never saw '$1' on standard error"
+}
+
+# Screen coordinates, for a game on the whole screen.
+screen_click() { xdotool mousemove "$1" "$2"; sleep 0.05; xdotool click 1; sleep 0.2; }
+# The colour of a screen pixel, as #RRGGBB.
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | awk 'NR == 2 { print $3 }'; }
+window_width() { xwininfo -id "$wid" | awk '/Width:/ { print $2 }'; }
+
+# wait_until WHAT COMMAND...: until the command succeeds, for a few seconds.
+wait_until() {
+  local what=$1
+  shift
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  fail "$what"
+}
+
+# The picture fills the 1920 x 1080 screen's height: 1385 pixels wide from x
+# 267, the panel's edge (never black) down to the bottom row.
+filled() { [ "$(pixel 960 1079)" != "#000000" ] && [ "$(pixel 266 973)" = "#000000" ] && [ "$(pixel 267 973)" != "#000000" ]; }
+whole_screen() { [ "$(window_width)" = 1920 ]; }
+windowed() { [ "$(window_width)" -lt 1920 ]; }
 
 # The visible window of that exact title, if any.
 shown() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
@@ -475,6 +506,46 @@ case "$name" in
         *) xdotool key "$how" ;;
       esac
       expect_clean_exit 1
+    done
+    ;;
+
+  screenshot)
+    # F12 saves the game's picture where the desktop keeps pictures, and the game goes on.
+    mkdir -p "$work/config"
+    echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$work/config/user-dirs.dirs"
+    start_game
+    press F12
+    wait_for_err "zorpwack: screenshot: $work/home/Bilder/Zorpwack/zorpwack-"
+    shot=$(grep -o -E "$work/home/Bilder/Zorpwack/zorpwack-[0-9-]+\.png" "$work/err")
+    [ "$(identify -format %wx%h "$shot")" = 641x500 ] || fail "the screenshot is not the game's 641 x 500 picture"
+    expect_weapon_keys_work
+    press ctrl+q
+    expect_clean_exit
+    ;;
+
+  fill_screen)
+    # On a 1080p screen under a window manager: the menu fills the screen,
+    # its entries still take their clicks where they show, and the game
+    # quits filled, by either key.
+    for how in ctrl+q Escape; do
+      start_game
+      press F11
+      wait_until "full screen never came" whole_screen
+      # Pixel-exact at factor 2 the frame starts at (319, 40).
+      screen_click 359 58   # the "Zorpwack" title
+      screen_click 399 362  # "Fill the Screen"
+      wait_until "the picture does not fill the screen" filled
+      # Filled, frame pixel (x, y) shows at (267 + 2.16 x, 2.16 y).
+      screen_click 311 20   # the title
+      screen_click 354 307  # "Windowed Screen"
+      wait_until "the menu entry did not take its click" windowed
+      press F11
+      wait_until "full screen never came back" whole_screen
+      wait_until "the picture is not filled again" filled
+      xdotool mousemove 960 400
+      expect_focus_on_game
+      press "$how"
+      expect_clean_exit
     done
     ;;
 
