@@ -175,9 +175,12 @@ bool Window::openOnThread()
         reportError("display", display && *display ? display : "DISPLAY not set", SDL_GetError());
         return false;
     }
+    std::string title;
+    if (WindowLocker lock{*this})
+        title = mTitle;
     mPresenter = std::make_unique<WindowPresenter>(mWidth, mHeight);
-    if (!mPresenter->Open(mTitle, int(mFrame.left), int(mFrame.top))) {
-        reportError("window", mTitle, SDL_GetError());
+    if (!mPresenter->Open(title, int(mFrame.left), int(mFrame.top))) {
+        reportError("window", title, SDL_GetError());
         mPresenter.reset();
         sdlQuitSubSystem(SDL_INIT_VIDEO);
         return false;
@@ -370,8 +373,14 @@ void Window::SetStartPresentation(int scale, bool fullScreen)
 
 void Window::screenChanged()
 {
-    mFactor.store(mPresenter->Factor());
+    const int factor = mPresenter->Factor();
+    mFactor.store(factor);
     markDirty();
+    if (mPresenter->IsFullScreen() || factor == mWindowFactor)
+        return;
+    mWindowFactor = factor;
+    if (WindowLocker lock{*this})
+        WindowScaleChanged(factor);
 }
 
 void Window::SetFullScreen(bool fullScreen)
@@ -390,6 +399,20 @@ void Window::applyFullScreen(bool fullScreen)
     screenChanged();
     if (WindowLocker lock{*this})
         ScreenModeChanged(fullScreen);
+}
+
+std::string Window::Title() const
+{
+    WindowLocker lock(*const_cast<Window*>(this));
+    return mTitle;
+}
+
+void Window::SetTitle(const std::string& title)
+{
+    if (WindowLocker lock{*this}) {
+        mTitle = title;
+        post(WindowEvents::kTitle);
+    }
 }
 
 void Window::SetScreenSize(int width, int height)
@@ -522,6 +545,10 @@ void Window::handleOwnEvent(const void* raw)
     }
     case WindowEvents::kDismissAlerts:
         mAlerts->Dismiss(*mPresenter);
+        break;
+    case WindowEvents::kTitle:
+        if (WindowLocker lock{*this})
+            SDL_SetWindowTitle(mPresenter->SdlWindow(), mTitle.c_str());
         break;
     }
 }

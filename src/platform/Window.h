@@ -116,10 +116,16 @@ public:
     // Runs on the window's thread, with the window locked, once the window
     // went to full screen or back, or started in full screen.
     virtual void ScreenModeChanged(bool fullScreen) { (void)fullScreen; }
+    // Runs on the window's thread, with the window locked, when the factor
+    // of the picture in the window (not in full screen) is first known once
+    // the window opened in it, and whenever a new size changes it.
+    virtual void WindowScaleChanged(int factor) { (void)factor; }
 
     Rect Frame() const { return mFrame; }
     Rect Bounds() const { return Rect(0, 0, mFrame.Width(), mFrame.Height()); }
-    const char* Title() const { return mTitle.c_str(); }
+    std::string Title() const;
+    // The title the desktop shows for the window. Any thread.
+    void SetTitle(const std::string& title);
     uint32_t Flags() const { return mFlags; }
     bool IsWindowThread() const { return std::this_thread::get_id() == mThreadId.load(); }
 
@@ -169,7 +175,7 @@ private:
     void screenChanged();
 
     Rect mFrame;
-    std::string mTitle;
+    std::string mTitle;  // guarded by the lock once the window is shown
     uint32_t mFlags;
     int mWidth;
     int mHeight;
@@ -196,6 +202,7 @@ private:
     std::atomic<bool> mWakePending{false};
     std::atomic<bool> mFullScreen{false};
     std::atomic<int> mFactor{1};
+    int mWindowFactor = 0;  // window thread only; 0 until shown in the window
     std::atomic<std::thread::id> mThreadId{};
     std::atomic<uint32_t> mSdlWindowId{0};
     std::shared_future<void> mGone;

@@ -24,6 +24,7 @@ public:
         kScreenSize = 5,     // value: width << 32 | height, in screen points
         kAlert = 6,          // an alert waits to be opened
         kDismissAlerts = 7,  // answer every alert with its Escape button
+        kTitle = 8,          // show the window's title anew
     };
 
     // The SDL event type of these events (registered once).
