@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "app/CApplication.h"
 #include "app/CViewEcran.h"
@@ -30,7 +31,8 @@ CWinEcran::~CWinEcran()
 
 CScreen* CWinEcran::open()
 {
-    auto* window = new (std::nothrow) CWinEcran(Rect(100, 30, 740, 510), "Zorpwack");
+    const std::string title = gApplication ? gApplication->windowTitle() : "Zorpwack";
+    auto* window = new (std::nothrow) CWinEcran(Rect(100, 30, 740, 510), title.c_str());
     if (window == nullptr) {
         platform::reportError("game window", "", std::strerror(ENOMEM));
         return nullptr;
@@ -122,6 +124,18 @@ void CWinEcran::ScreenModeChanged(bool fullScreen)
         gApplication->mItemFullScreen->SetMarked(fullScreen);
     if (gApplication->mItemWindowed)
         gApplication->mItemWindowed->SetMarked(!fullScreen);
+    platform::Message message(CApplication::kMsgScreenMode);
+    message.AddInt32("full", fullScreen ? 1 : 0);
+    gApplication->PostMessage(message);
+}
+
+void CWinEcran::WindowScaleChanged(int factor)
+{
+    if (!gApplication)
+        return;
+    platform::Message message(CApplication::kMsgWindowScale);
+    message.AddInt32("factor", factor);
+    gApplication->PostMessage(message);
 }
 
 bool CWinEcran::QuitRequested()

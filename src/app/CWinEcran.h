@@ -28,8 +28,11 @@ public:
     // Input and the quit handshake with the application.
     bool QuitRequested() override;
     void DispatchMessage(platform::Message* message, platform::View* target) override;
-    // The menu's check mark follows the screen mode, however it was changed.
+    // The menu's check mark follows the screen mode, however it was
+    // changed; the application hears of it, and of the window's factor, to
+    // remember them.
     void ScreenModeChanged(bool fullScreen) override;
+    void WindowScaleChanged(int factor) override;
 
 protected:
     ~CWinEcran() override;
