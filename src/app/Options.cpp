@@ -97,6 +97,8 @@ void printHelp(std::FILE* to)
         {"Ctrl+N", "new game"},
         {"Ctrl+S, Ctrl+M", "daytime or moonlight pictures"},
         {"F11, Alt+Enter", "full screen and back"},
+        {"+ (or =), -", "sound louder, softer"},
+        {"0, F9", "sound off and on"},
         {"Ctrl+Q, Escape", "quit (8 and F8 too)"},
     };
     printUsage(to);
