@@ -368,6 +368,52 @@ TEST(WindowQuit, QuitGivesUpTheCallersLockAndWaitsForTheWindowToGo)
     EXPECT_TRUE(gone.load());
 }
 
+// A thread still waiting in Sync when the window goes returns at once,
+// touching nothing of the window (the sanitizer build sees any such touch).
+TEST(WindowQuit, SyncWaitingWhileTheWindowGoesReturns)
+{
+    // Holds the window's thread in a paint, its lock taken, until released.
+    struct SlowView : View {
+        explicit SlowView(std::atomic<bool>* release) : View(Rect(0, 0, 9, 9), "slow"), mRelease(release) {}
+        void Draw(Rect) override
+        {
+            if (!armed)
+                return;
+            painting = true;
+            while (!mRelease->load())
+                platform::snooze(1000);
+        }
+        std::atomic<bool> armed{false};
+        std::atomic<bool> painting{false};
+        std::atomic<bool>* mRelease;
+    };
+    std::atomic<bool> release{false}, gone{false};
+    auto* window = new TestWindow(Rect(0, 0, 49, 49), nullptr, &gone);
+    auto* view = new SlowView(&release);
+    window->AddChild(view);
+    window->Show();
+    view->armed = true;
+    view->Invalidate();
+    ASSERT_TRUE(waitFor(view->painting));
+    // The quit is asked for first; the window can't go while its thread paints.
+    std::thread quitter([&] { window->Quit(); });
+    while (window->Lock()) {  // waits for the painting thread, or refuses once closing
+        window->Unlock();
+        platform::snooze(1000);
+    }
+    platform::snooze(20000);  // the quit's own event is queued by now
+    std::thread releaser([&] {
+        platform::snooze(100000);
+        release = true;
+    });
+    const platform::bigtime_t start = platform::system_time();
+    window->Sync(10000000);  // never taken: the loop ends at the quit before it
+    EXPECT_LT(platform::system_time() - start, 5000000);
+    releaser.join();
+    quitter.join();
+    EXPECT_TRUE(gone.load());
+}
+
 // F11 and Alt+Enter belong to the window: they switch the screen mode and
 // never reach a view; a held key switches once.
 TEST(WindowScreen, F11AndAltEnterSwitchFullScreenAndNoViewHearsThem)
