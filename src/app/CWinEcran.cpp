@@ -77,6 +77,8 @@ bool CWinEcran::init()
     // Alerts open over the playfield, leaving the panel's counts in sight.
     SetAlertArea(mEcran1->Frame());
     SetScreenshotPlace("Zorpwack", "zorpwack");
+    if (gApplication)
+        SetFillMode(gApplication->startsFilled());
     Unlock();
     GameIcon icon;
     if (icon.loadBesideApp())
@@ -132,6 +134,18 @@ void CWinEcran::ScreenModeChanged(bool fullScreen)
         gApplication->mItemFullScreen->SetMarked(fullScreen);
     if (gApplication->mItemWindowed)
         gApplication->mItemWindowed->SetMarked(!fullScreen);
+    platform::Message message(CApplication::kMsgScreenMode);
+    message.AddInt32("full", fullScreen ? 1 : 0);
+    gApplication->PostMessage(message);
+}
+
+void CWinEcran::WindowScaleChanged(int factor)
+{
+    if (!gApplication)
+        return;
+    platform::Message message(CApplication::kMsgWindowScale);
+    message.AddInt32("factor", factor);
+    gApplication->PostMessage(message);
 }
 
 void CWinEcran::WindowActivated(bool active)
@@ -160,8 +174,13 @@ void CWinEcran::AlertsShown(bool shown)
 
 void CWinEcran::FillModeChanged(bool fill)
 {
-    if (gApplication && gApplication->mItemFillScreen)
+    if (!gApplication)
+        return;
+    if (gApplication->mItemFillScreen)
         gApplication->mItemFillScreen->SetMarked(fill);
+    platform::Message message(CApplication::kMsgFillMode);
+    message.AddInt32("fill", fill ? 1 : 0);
+    gApplication->PostMessage(message);
 }
 
 bool CWinEcran::QuitRequested()

@@ -68,6 +68,8 @@ public:
 
     // Where the frames take their input: live, recorded, or from a demo.
     CFrameInputs& inputs() { return mInputs; }
+    // The mixer, whose volume any thread may set.
+    CSound& sound() { return mSound; }
 
     // Cleared by the application (through stop) to stop the engine.
     std::atomic<bool> mRunning;

@@ -400,8 +400,14 @@ void Window::SetStartPresentation(int scale, bool fullScreen)
 
 void Window::screenChanged()
 {
-    mFactor.store(mPresenter->Factor());
+    const int factor = mPresenter->Factor();
+    mFactor.store(factor);
     markDirty();
+    if (mPresenter->IsFullScreen() || factor == mWindowFactor)
+        return;
+    mWindowFactor = factor;
+    if (WindowLocker lock{*this})
+        WindowScaleChanged(factor);
 }
 
 void Window::SetFullScreen(bool fullScreen)
@@ -428,11 +434,12 @@ std::string Window::Title()
     return lock ? mTitle : std::string();
 }
 
-void Window::SetTitle(const char* title)
+void Window::SetTitle(const std::string& title)
 {
-    if (WindowLocker lock{*this})
-        mTitle = title ? title : "";
-    post(WindowEvents::kTitle);
+    if (WindowLocker lock{*this}) {
+        mTitle = title;
+        post(WindowEvents::kTitle);
+    }
 }
 
 void Window::SetFillMode(bool fill)

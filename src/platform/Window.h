@@ -127,6 +127,10 @@ public:
     // Runs on the window's thread, with the window locked, once the window
     // went to full screen or back, or started in full screen.
     virtual void ScreenModeChanged(bool fullScreen) { (void)fullScreen; }
+    // Runs on the window's thread, with the window locked, when the factor
+    // of the picture in the window (not in full screen) is first known once
+    // the window opened in it, and whenever a new size changes it.
+    virtual void WindowScaleChanged(int factor) { (void)factor; }
 
     // What comes between the player and the window, and goes. Each runs on
     // the window's thread, with the window locked, when its state changes.
@@ -143,7 +147,7 @@ public:
     Rect Bounds() const { return Rect(0, 0, mFrame.Width(), mFrame.Height()); }
     // The title the desktop shows. Any thread.
     std::string Title();
-    void SetTitle(const char* title);
+    void SetTitle(const std::string& title);
     uint32_t Flags() const { return mFlags; }
     bool IsWindowThread() const { return std::this_thread::get_id() == mThreadId.load(); }
 
@@ -236,6 +240,7 @@ private:
     std::atomic<bool> mFullScreen{false};
     std::atomic<bool> mFillMode{false};
     std::atomic<int> mFactor{1};
+    int mWindowFactor = 0;  // window thread only; 0 until shown in the window
     std::atomic<std::thread::id> mThreadId{};
     std::atomic<uint32_t> mSdlWindowId{0};
     std::shared_future<void> mGone;

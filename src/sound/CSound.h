@@ -20,6 +20,12 @@ class CSound {
 public:
     static constexpr uint32_t kMaxSingles = 30;
     static constexpr uint32_t kMaxLoops = 10;
+    // The player's volume levels: the loudest plays every sound as loaded,
+    // each level below it 3 dB softer than the one above.
+    static constexpr int32_t kSoftest = 1;
+    static constexpr int32_t kLoudest = 10;
+    // What the mixer multiplies every sample by, in 1/32768ths.
+    static constexpr int32_t kUnityGain = 32768;
 
     CSound();
     virtual ~CSound();
@@ -38,6 +44,11 @@ public:
     void setPaused(bool paused) { mPaused.store(paused, std::memory_order_relaxed); }
     bool isPaused() const { return mPaused.load(std::memory_order_relaxed); }
 
+    // Any thread: the level (kSoftest to kLoudest, clamped) and the mute
+    // apply from the next buffer mixed. Muted sounds still play, unheard.
+    void setVolume(int32_t level, bool muted);
+    int32_t gain() const { return mGain.load(std::memory_order_relaxed); }
+
     bool loadAllSound();
     bool loadSound(SSound* sound, int16_t* samples, uint32_t bytes);
 
@@ -51,6 +62,8 @@ protected:
     std::atomic<int32_t> mNbSinglesPlaying;
     SSound* mSingles;  // kMaxSingles slots
     SSound* mLoops;    // kMaxLoops slots
+    // Written by whoever sets the volume, read by the audio thread.
+    std::atomic<int32_t> mGain{kUnityGain};
     CSem mSem1;
     CSem mSem2;
     // Written by the engine's thread, read by the audio thread.

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "app/CViewEcran.h"
 #include "app/CWinEcran.h"
 #include "app/Options.h"
+#include "app/Settings.h"
 #include "app/ZorpwackMain.h"
 #include "engine/CMoteur.h"
 #include "engine/Globals.h"
@@ -23,6 +26,7 @@
 #include "platform/Menu.h"
 #include "platform/MenuItem.h"
 #include "platform/Message.h"
+#include "support/TempFolder.h"
 #include "video/CVideo.h"
 
 using namespace std::chrono_literals;
@@ -167,6 +171,8 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
     const Entry expected[] = {
         {"About Zorpwack\u2026", 0, true, false, true},
         {"New Game", 'N', true, false, true},
+        // No add-on beside this test: nothing shows a hall of fame.
+        {"Hall of Fame\u2026", 0, false, false, true},
         {nullptr, 0, false, false, false},
         {"Grafx by TvK", 'S', true, true, true},
         {"Grafx by Marbo", 'M', true, false, true},
@@ -174,6 +180,11 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
         {"Full Screen", 0, true, false, false},
         {"Windowed Screen", 0, true, true, false},
         {"Fill the Screen", 0, true, false, false},
+        {nullptr, 0, false, false, false},
+        // At the loudest to begin with.
+        {"Volume Up", 0, false, false, true},
+        {"Volume Down", 0, true, false, true},
+        {"Mute", 0, true, false, true},
         {nullptr, 0, false, false, false},
         {"Quit Zorpwack", 'Q', true, false, true},
     };
@@ -242,9 +253,10 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
         int width = 0, height = 0;
         SDL_GetWindowSize(SDL_GetWindowFromID(window->SdlWindowId()), &width, &height);
         const int x = (width - 641) / 2, y = (height - 500) / 2;
+        // "Windowed Screen", the eighth entry, lies 152 pixels down the frame.
         driver.click(x + 20, y + 9);
-        driver.move(x + 40, y + 133 + 9);
-        driver.click(x + 40, y + 133 + 9);
+        driver.move(x + 40, y + 152 + 9);
+        driver.click(x + 40, y + 152 + 9);
         expectMode(false, "Windowed Screen");
         driver.finalKey(SDLK_q, KMOD_LCTRL);
     });
@@ -394,6 +406,141 @@ TEST(Weapons, KeysFunctionKeysAndPanelCellsChooseTheSameSlot)
         }
         d.finalKey(SDLK_q, KMOD_LCTRL);
     });
+}
+
+// ---- the volume and the remembered settings ----
+
+// Waits until `holds` is true, for at most five seconds.
+bool eventually(const std::function<bool()>& holds)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (holds())
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return holds();
+}
+
+std::string settingsFile(const TempFolder& config)
+{
+    return config.path() + "/zorpwack/settings";
+}
+
+TEST(Volume, KeysAndMenuReachTheMixerTheMenuTheTitleAndTheSettings)
+{
+    struct Step {
+        const char* how;
+        std::function<void(GameDriver&)> act;
+        int32_t gain;  // what the mixer multiplies by, in 1/32768ths
+        bool muted;
+        bool up, down;  // enabled
+    };
+    const Step steps[] = {
+        {"'-' three times", [](GameDriver& d) { d.typeText("---"); }, 11627, false, true, true},
+        {"'0'", [](GameDriver& d) { d.typeText("0"); }, 0, true, true, true},
+        {"'+', which also unmutes", [](GameDriver& d) { d.typeText("+"); }, 16423, false, true, true},
+        {"Volume Up twice",
+         [](GameDriver& d) {
+             d.chooseMenuItem("Volume Up");
+             d.chooseMenuItem("Volume Up");
+         },
+         32768, false, false, true},
+        {"F9", [](GameDriver& d) { d.pressKey(SDLK_F9); }, 0, true, false, true},
+        {"'=' at the loudest", [](GameDriver& d) { d.typeText("="); }, 32768, false, false, true},
+        {"Mute", [](GameDriver& d) { d.chooseMenuItem("Mute"); }, 0, true, false, true},
+        {"'-' ten times from the loudest", [](GameDriver& d) { d.typeText("----------"); }, 1464, false, true, false},
+    };
+    TempFolder config("zorpwack-config");
+    GameRun game;
+    game.configHome = config.path();
+    game.run([&](GameDriver& d) {
+        if (!gameCameUp(d))
+            return;
+        SDL_Window* sdl = SDL_GetWindowFromID(d.window()->SdlWindowId());
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.how);
+            d.move(viewX(320), viewY(170));
+            step.act(d);
+            const std::string title = step.muted ? "Zorpwack (muted)" : "Zorpwack";
+            EXPECT_TRUE(eventually([&] {
+                return gMoteur->sound().gain() == step.gain && d.window()->Title() == title &&
+                       gApplication->mItemMute->IsMarked() == step.muted &&
+                       gApplication->mItemVolumeUp->IsEnabled() == step.up &&
+                       gApplication->mItemVolumeDown->IsEnabled() == step.down;
+            })) << "gain "
+                << gMoteur->sound().gain() << ", title " << d.window()->Title();
+            ASSERT_TRUE(d.window()->Sync());
+            EXPECT_EQ(SDL_GetWindowTitle(sdl), title);
+        }
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+    });
+    Settings last;
+    last.volume = 1;
+    EXPECT_EQ(readFile(settingsFile(config)), last.format());
+}
+
+TEST(Settings, RememberedOnesComeBackAndTheCommandLineWinsForItsRun)
+{
+    TempFolder config("zorpwack-config");
+    std::filesystem::create_directories(config.path() + "/zorpwack");
+    const std::string kept = "# kept by hand\nscreen = full\nscale = 1\ngraphics = marbo\nvolume = 4\nmute = yes\n";
+    writeFile(settingsFile(config), kept);
+
+    // As the file says; nothing changes, so nothing is written.
+    struct Seen {
+        bool full = false;
+        uint8_t set = 0;
+        bool marboMarked = false;
+        int32_t gain = -1;
+        std::string title;
+    };
+    auto look = [](GameDriver& d) {
+        return Seen{d.window()->IsFullScreen(), gVideo->mGfxSet.load(), gApplication->mItemMarbo->IsMarked(),
+                    gMoteur->sound().gain(), d.window()->Title()};
+    };
+    Seen first;
+    GameRun remembered;
+    remembered.configHome = config.path();
+    remembered.run([&](GameDriver& d) {
+        if (!gameCameUp(d))
+            return;
+        first = look(d);
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+    });
+    EXPECT_TRUE(first.full);
+    EXPECT_EQ(first.set, 1);
+    EXPECT_TRUE(first.marboMarked);
+    EXPECT_EQ(first.gain, 0);
+    EXPECT_EQ(first.title, "Zorpwack (muted)");
+    EXPECT_EQ(readFile(settingsFile(config)), kept);
+
+    // --window wins for its run and is not written back; what the player
+    // then changes is.
+    Seen second;
+    GameRun windowed;
+    windowed.configHome = config.path();
+    windowed.program = [] {
+        Options options;
+        options.fullScreen = false;
+        return zorpwackMain(options);
+    };
+    windowed.run([&](GameDriver& d) {
+        if (!gameCameUp(d))
+            return;
+        second = look(d);
+        d.move(viewX(320), viewY(170));
+        d.pressKey(SDLK_s, KMOD_LCTRL);
+        EXPECT_TRUE(eventually([] { return gVideo->mGfxSet.load() == 0; }));
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+    });
+    EXPECT_FALSE(second.full);
+    EXPECT_EQ(second.set, 1);
+    Settings expected;
+    expected.fullScreen = true;
+    expected.scale = 1;
+    expected.volume = 4;
+    expected.muted = true;
+    EXPECT_EQ(readFile(settingsFile(config)), expected.format());
 }
 
 }  // namespace

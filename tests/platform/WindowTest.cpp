@@ -490,3 +490,41 @@ TEST(WindowScreen, F11AndAltEnterSwitchFullScreenAndNoViewHearsThem)
     EXPECT_EQ(window->modes.back(), "exact");
     window->Quit();
 }
+
+TEST(WindowScreen, TitleAndTheWindowsOwnFactorReachTheirOwners)
+{
+    struct ScaleWindow : TestWindow {
+        using TestWindow::TestWindow;
+        void WindowScaleChanged(int factor) override { factors.push_back(factor); }
+        std::vector<int> factors;  // under the window's lock
+    };
+    auto* window = new ScaleWindow(Rect(0, 0, 199, 119), nullptr);
+    platform::Window::SetStartPresentation(1, false);
+    window->Show();
+    ASSERT_FALSE(window->IsHidden());
+    SDL_Window* sdl = SDL_GetWindowFromID(window->SdlWindowId());
+    EXPECT_STREQ(SDL_GetWindowTitle(sdl), "test");
+
+    // From another thread, as the application changes it.
+    std::thread([&] { window->SetTitle("test (muted)"); }).join();
+    ASSERT_TRUE(window->Sync());
+    EXPECT_STREQ(SDL_GetWindowTitle(sdl), "test (muted)");
+    EXPECT_EQ(window->Title(), "test (muted)");
+
+    // Full screen has a factor of its own, which is not the window's.
+    window->SetScreenSize(400, 240);
+    ASSERT_TRUE(window->Sync());
+    window->SetFullScreen(true);
+    ASSERT_TRUE(window->Sync());
+    EXPECT_GT(window->ScaleFactor(), 2);
+    ASSERT_TRUE(window->Lock());
+    EXPECT_EQ(window->factors, (std::vector<int>{1, 2}));
+    window->Unlock();
+    // Back in the window, a new size is a new factor.
+    window->SetFullScreen(false);
+    window->SetScreenSize(200, 120);
+    ASSERT_TRUE(window->Sync());
+    ASSERT_TRUE(window->Lock());
+    EXPECT_EQ(window->factors.back(), 1);
+    window->Quit();
+}

@@ -6,8 +6,8 @@
 # GAME_DIR holds the game and its data folders (a build's bin/). Every
 # scenario ends with the game's exit status 0, its quit trace complete, and
 # nothing on standard error that says X, the C++ runtime or a sanitizer
-# stopped it. ZW_FAME_ADDON names the hall of fame's add-on for `end_addon`,
-# ZW_DEMOS the folder of the golden demos for `replay_in_background`.
+# stopped it. ZW_FAME_ADDON names the hall of fame's add-on for `end_addon` and
+# `hall_of_fame_menu`, ZW_DEMOS the folder of the golden demos for `replay_in_background`.
 set -euo pipefail
 
 game_dir=$(cd "$1" && pwd)
@@ -103,7 +103,11 @@ whole_screen() { [ "$(window_width)" = 1920 ]; }
 windowed() { [ "$(window_width)" -lt 1920 ]; }
 
 # The visible window of that exact title, if any.
-shown() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+shown() {
+  local exact
+  exact=$(printf '%s' "$1" | sed 's/[][().*+?^$|\\{}]/\\&/g')
+  xdotool search --onlyvisible --name "^$exact\$" 2>/dev/null | head -n 1
+}
 
 wait_shown() {
   for _ in $(seq 200); do
@@ -195,6 +199,50 @@ fire_a_shot() {
   sleep 0.2
 }
 
+# The game window's size on screen, WIDTHxHEIGHT, and the screen's.
+window_size() { xwininfo -id "$wid" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
+screen_size() { xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
+
+# Where the game's 641 x 500 picture lies in the window, which centres it at
+# the largest whole factor that fits: "FACTOR LEFT TOP".
+picture_place() {
+  local w h f
+  IFS=x read -r w h < <(window_size)
+  f=$(( w / 641 < h / 500 ? w / 641 : h / 500 ))
+  [ "$f" -ge 1 ] || f=1
+  echo "$f $(( (w - 641 * f) / 2 )) $(( (h - 500 * f) / 2 ))"
+}
+
+# The pointer to a point of the picture, at any size.
+point_picture() {
+  local f x y
+  read -r f x y < <(picture_place)
+  point $(( x + $1 * f )) $(( y + $2 * f ))
+}
+
+# The panel's checksum, at any size.
+panel_anywhere() {
+  local f x y
+  read -r f x y < <(picture_place)
+  import -window "$wid" -crop "$((640 * f))x$((128 * f))+$x+$((y + 372 * f))" +repage rgb:- 2>/dev/null | md5sum
+}
+
+wait_full_screen() {
+  for _ in $(seq 100); do
+    [ "$(window_size)" = "$(screen_size)" ] && return 0
+    sleep 0.05
+  done
+  fail "the window is $(window_size), not the screen's $(screen_size)"
+}
+
+# Installs the game as a package would, the hall of fame beside it, in $dir.
+install_with_fame() {
+  dir=$work/game
+  mkdir -p "$dir/zorpwack_addon"
+  cp -r "$game_dir/zorpwack" "$game_dir/zorpwack_img" "$game_dir/zorpwack_sound" "$dir/"
+  cp "${ZW_FAME_ADDON:?}" "$dir/zorpwack_addon/zorpwack_end"
+}
+
 # A weapon key changes the panel, and the first one brings it back.
 expect_weapon_keys_work() {
   point 320 190
@@ -276,10 +324,7 @@ case "$name" in
 
   end_addon)
     # As installed: the hall of fame beside the game.
-    dir=$work/game
-    mkdir -p "$dir/zorpwack_addon"
-    cp -r "$game_dir/zorpwack" "$game_dir/zorpwack_img" "$game_dir/zorpwack_sound" "$dir/"
-    cp "${ZW_FAME_ADDON:?}" "$dir/zorpwack_addon/zorpwack_end"
+    install_with_fame
     start_game
     play_to_the_end
     press Return
@@ -289,6 +334,57 @@ case "$name" in
     point 320 190
     press ctrl+q
     expect_clean_exit
+    ;;
+
+  hall_of_fame_menu)
+    # The table at any time, from the menu, as the add-on keeps it.
+    install_with_fame
+    mkdir -p "$work/data/zorpwack"
+    printf 'Zorpwack hall of fame 1\n123\t200\t2026-01-02T03:04:05Z\tp1\n' >"$work/data/zorpwack/hall-of-fame"
+    table=$(md5sum <"$work/data/zorpwack/hall-of-fame")
+    start_game
+    click_at 30 9
+    click_at 60 67  # "Hall of Fame...", the third entry
+    wait_shown "Zorpwack Hall of Fame"
+    press Escape
+    wait_gone "Zorpwack Hall of Fame"
+    expect_focus_on_game
+    expect_weapon_keys_work
+    [ "$(md5sum <"$work/data/zorpwack/hall-of-fame")" = "$table" ] || fail "showing the hall of fame changed it"
+    press ctrl+q
+    expect_clean_exit
+    ;;
+
+  settings_remembered)
+    # Full screen and the moonlight pictures come back at the next start;
+    # --scale 1, given each time, is never written down.
+    settings=$work/config/zorpwack/settings
+    start_game
+    [ ! -e "$settings" ] || fail "settings written before anything changed"
+    press 0
+    wait_shown "Zorpwack (muted)"
+    press 0
+    wait_shown "Zorpwack"
+    press F11
+    wait_full_screen
+    press ctrl+m
+    marbo=$(panel_anywhere)
+    expect_focus_on_game
+    press ctrl+q
+    expect_clean_exit
+    for line in "screen = full" "scale = auto" "graphics = marbo" "volume = 10" "mute = no"; do
+      grep -q -x -F "$line" "$settings" || fail "no '$line' in the settings: $(cat "$settings")"
+    done
+    kept=$(md5sum <"$settings")
+    start_game
+    wait_full_screen
+    [ "$(panel_anywhere)" = "$marbo" ] || fail "the moonlight pictures did not come back"
+    expect_focus_on_game
+    # The keyboard goes to the view the pointer last entered.
+    point_picture 320 190
+    press Escape
+    expect_clean_exit
+    [ "$(md5sum <"$settings")" = "$kept" ] || fail "a start changed the settings"
     ;;
 
   end_button_held)
