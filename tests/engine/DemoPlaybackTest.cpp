@@ -52,6 +52,33 @@ protected:
 
     static std::string withoutFps(const std::string& line) { return replaceAll(line, ", [0-9]+ fps", ""); }
 
+    // A fresh engine on a video of its own, to play the demo at `path` back
+    // as a timedemo.
+    void loadReplay()
+    {
+        gVideo = &mReplayVideo;
+        mReplay = std::make_unique<TestMoteur>();
+        mReplay->mSoundOk = false;
+        auto reader = std::make_unique<CDemoReader>();
+        ASSERT_TRUE(reader->load(path)) << reader->error();
+        mReplay->inputs().play(std::move(reader), true);
+        mReplay->mRandom.seed(mReplay->inputs().seed());
+        ASSERT_TRUE(mReplay->createTortues());
+    }
+
+    // Plays it to its end; returns what it said on standard error.
+    std::string runReplay()
+    {
+        testing::internal::CaptureStderr();
+        mReplay->boucleMoteur();
+        const std::string played = testing::internal::GetCapturedStderr();
+        gVideo = &video;
+        return played;
+    }
+
+    FakeVideo mReplayVideo;
+    std::unique_ptr<TestMoteur> mReplay;
+
     // Each test its own: CTest runs them at once.
     const TempFolder folder{"zorpwack-playback"};
     const std::string path = folder.path() + "/playback.zwdemo";
@@ -78,23 +105,14 @@ TEST_F(DemoPlaybackTest, APlaybackIsTheSameGame)
     EXPECT_GT(moteur.mFunMask, 0u) << "an idle sound should be part of the game";
     EXPECT_NE(moteur.mScrollX, 640) << "the view should have scrolled";
 
-    FakeVideo replayVideo;
-    gVideo = &replayVideo;
-    TestMoteur replay;
-    replay.mSoundOk = false;
-    auto reader = std::make_unique<CDemoReader>();
-    ASSERT_TRUE(reader->load(path)) << reader->error();
-    replay.inputs().play(std::move(reader), true);
-    replay.mRandom.seed(replay.inputs().seed());
-    ASSERT_TRUE(replay.createTortues());
+    loadReplay();
+    ASSERT_FALSE(HasFatalFailure());
+    TestMoteur& replay = *mReplay;
     // Live input is ignored while a demo plays.
     replay.mouseMoved(10, 10, 1);
     replay.mouseDown(10, 10);
     replay.keyDown('3');
-    testing::internal::CaptureStderr();
-    replay.boucleMoteur();
-    const std::string played = testing::internal::GetCapturedStderr();
-    gVideo = &video;
+    const std::string played = runReplay();
 
     EXPECT_EQ(waiting(), 0) << "nothing was posted by the live input";
     EXPECT_EQ(replay.inputs().exitStatus(), 0);
@@ -111,7 +129,7 @@ TEST_F(DemoPlaybackTest, APlaybackIsTheSameGame)
                     a.corpse == b.corpse && a.sliding == b.sliding)
             << "zorp " << i;
     }
-    EXPECT_EQ(replayVideo.playfieldHash(), video.playfieldHash());
+    EXPECT_EQ(mReplayVideo.playfieldHash(), video.playfieldHash());
     const auto quit = posted();
     ASSERT_TRUE(quit.has_value());
     EXPECT_EQ(quit->what, platform::kQuitRequested) << "a playback that reached its end quits";
@@ -147,19 +165,10 @@ TEST_F(DemoPlaybackTest, ARecordingWithAPauseReplaysToTheSameSummary)
     const std::string recorded = testing::internal::GetCapturedStderr();
     ASSERT_LT(moteur.mRemaining, 200u) << "the shots should kill zorps";
 
-    FakeVideo replayVideo;
-    gVideo = &replayVideo;
-    TestMoteur replay;
-    replay.mSoundOk = false;
-    auto reader = std::make_unique<CDemoReader>();
-    ASSERT_TRUE(reader->load(path)) << reader->error();
-    replay.inputs().play(std::move(reader), true);
-    replay.mRandom.seed(replay.inputs().seed());
-    ASSERT_TRUE(replay.createTortues());
-    testing::internal::CaptureStderr();
-    replay.boucleMoteur();
-    const std::string played = testing::internal::GetCapturedStderr();
-    gVideo = &video;
+    loadReplay();
+    ASSERT_FALSE(HasFatalFailure());
+    TestMoteur& replay = *mReplay;
+    const std::string played = runReplay();
     EXPECT_EQ(withoutFps(played), recorded);
     EXPECT_EQ(replay.inputs().frames(), moteur.inputs().frames());
 }
