@@ -166,6 +166,7 @@ private:
     void paintPending();
     void present();
     void applyFullScreen(bool fullScreen);
+    void followScreenMode();
     void screenChanged();
 
     Rect mFrame;

@@ -31,9 +31,11 @@ public:
     // The desktop's icon: ARGB pixels.
     void SetIcon(const std::vector<uint32_t>& argb, int width, int height);
 
-    // Desktop full screen or back; false, with a line on standard error, when SDL refuses.
+    // Desktop full screen or back; false, with a line on standard error, when
+    // SDL refuses. In the browser only a request: IsFullScreen follows once
+    // the browser has granted it, and also when it leaves full screen by itself.
     bool SetFullScreen(bool fullScreen);
-    bool IsFullScreen() const { return mFullScreen; }
+    bool IsFullScreen() const;
     // The window's size on screen, in screen points.
     void SetSize(int width, int height);
     // The window's size changed on screen: fit the picture to it anew.
@@ -69,7 +71,9 @@ private:
     FrameScaler mScaler;
     float mPixelsPerPoint = 1;
     bool mClearBorder = true;
-    bool mFullScreen = false;
+#ifndef __EMSCRIPTEN__
+    bool mFullScreen = false;  // in the browser, the page knows (PageScreen)
+#endif
 };
 
 }  // namespace platform
