@@ -8,9 +8,9 @@
 #                         files and its Debian package
 #   ./zorpwack.sh bench   build and run the benchmarks
 #   ./zorpwack.sh package build the Debian package build/zorpwack_<version>_amd64.deb
-#   ./zorpwack.sh web     build SDL2, FreeType and SDL2_ttf for the browser from
-#                         Debian's sources (cached), then the site build-web/site/
-#                         (for now a page that proves the browser build's pieces)
+#   ./zorpwack.sh web     build the game for the browser: SDL2, FreeType and
+#                         SDL2_ttf from Debian's sources (cached), then the site
+#                         build-web/site/ (the page, the game and its data)
 #   ./zorpwack.sh serve [FOLDER]
 #                         serve FOLDER (build-web/site/) on 127.0.0.1 with the
 #                         headers a page with threads needs; prints the address
@@ -104,6 +104,21 @@ build_tsan_and_fuzz() {
     "$here/fuzz/run.sh" --build-only
 }
 
+# build_web: the site build-web/site/, from SDL2, FreeType and SDL2_ttf built
+# for the browser (tools/web/deps.sh, cached) and the plain build's asset
+# generator, which the browser build runs at build time. emcc runs its
+# JavaScript tools with the first node on PATH, which may not look where
+# Debian keeps the modules they need.
+build_web() {
+  local deps
+  deps=$("$here/tools/web/deps.sh") &&
+    { [ -f "$here/build/CMakeCache.txt" ] || configure build; } &&
+    cmake --build "$here/build" -j"$jobs" --target mkassets &&
+    NODE_PATH=/usr/share/nodejs emcmake cmake -S "$here" -B "$here/build-web" -G Ninja -DZW_WEB_DEPS="$deps" \
+      -DZW_MKASSETS="$here/build/bin/mkassets" -DZW_WERROR="${ZW_WERROR:-OFF}" >/dev/null &&
+    NODE_PATH=/usr/share/nodejs cmake --build "$here/build-web" -j"$jobs"
+}
+
 case "${1:-}" in
   play)
     install_missing
@@ -134,15 +149,7 @@ case "${1:-}" in
     ;;
   web)
     install_missing "${packages[@]}" "${web_packages[@]}"
-    deps=$("$here/tools/web/deps.sh")
-    # emcc runs its JavaScript tools with the first node on PATH, which may
-    # not look where Debian keeps the modules they need.
-    export NODE_PATH=/usr/share/nodejs
-    [ -f "$here/build-web/proof/CMakeCache.txt" ] ||
-      emcmake cmake -S "$here/tools/web/proof" -B "$here/build-web/proof" -G Ninja -DZW_WEB_DEPS="$deps" \
-        -DZW_SITE_DIR="$here/build-web/site" >/dev/null
-    cmake "$here/build-web/proof" -DZW_WEB_DEPS="$deps" >/dev/null
-    cmake --build "$here/build-web/proof" -j"$jobs"
+    build_web
     echo "The site is in $here/build-web/site/: ./zorpwack.sh serve, then open the address it prints."
     ;;
   serve)

@@ -1,0 +1,260 @@
+// Plays the site's game (build-web/site) in headless Chromium like a player
+// and checks what the player sees:
+//  - the page: it loads and shows the playfield (a screenshot with many
+//    colours), the zorps move, the explosive charge (key 3, then a click
+//    on the playfield) puts a number in the SHOTS box and the click starts
+//    the sound; New Game asks first, the about box opens from the menu,
+//    both drawn over the playfield and answered with the keyboard; F11
+//    takes the whole screen and Escape gives it back; Escape quits, and
+//    the page says the game has ended;
+//  - the golden demos: ?play=half-game prints the summary line recorded in
+//    tests/demos/ on the console, digest included, and ends; ?timedemo= does
+//    the same for both demos, as fast as it can;
+//  - a browser that lacks what the game needs gets a page that says so.
+// Saves screenshots in SCREENSHOT_FOLDER; prints the time from asking for the
+// page to the first frame of the game, and the frames per second of the
+// timedemos. Exits 1 on the first failure, with what the console said.
+//
+//   node tools/web/check-game.mjs SITE_FOLDER SCREENSHOT_FOLDER
+import { spawn } from 'node:child_process';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Browser, Page, countColours, decodePng } from './chromium.mjs';
+
+const [site, shots] = process.argv.slice(2);
+if (!site || !shots) {
+  console.error('usage: node check-game.mjs SITE_FOLDER SCREENSHOT_FOLDER');
+  process.exit(2);
+}
+mkdirSync(shots, { recursive: true });
+const demos = fileURLToPath(new URL('../../tests/demos/', import.meta.url));
+
+// The game's frame, and where it draws what is checked, in its own pixels.
+const frame = { width: 641, height: 500 };
+const playfield = { x: 0, y: 19, width: 640, height: 352 };
+const shotsBox = { x: 432, y: 372 + 80, width: 96, height: 32 };
+
+function expect(condition, what) {
+  if (!condition) throw new Error(what);
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Debian's python3 serves the folder on a free port and prints its address.
+const server = spawn('/usr/bin/python3', [fileURLToPath(new URL('serve.py', import.meta.url)), site, '--port', '0'],
+                     { stdio: ['ignore', 'pipe', 'inherit'] });
+const address = await new Promise((resolve, reject) => {
+  let said = '';
+  server.stdout.on('data', (chunk) => {
+    said += chunk;
+    const found = said.match(/http:\/\/\S+/);
+    if (found) resolve(found[0]);
+  });
+  server.on('exit', () => reject(new Error('serve.py ended before serving')));
+});
+
+// Marks the moment the canvas first shows the playfield: a row across it
+// with many colours (the page before that is black, the window grey).
+const firstFrameWatch = `
+  window.zwFirstFrame = new Promise((resolve) => {
+    const look = () => {
+      const canvas = document.getElementById('canvas');
+      const context = canvas && canvas.width === ${frame.width} && canvas.getContext('2d');
+      if (context) {
+        const row = new Uint32Array(context.getImageData(0, 200, ${frame.width}, 1).data.buffer);
+        if (new Set(row).size > 16) return resolve(performance.now());
+      }
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });`;
+
+// The page's pixels showing a box of the frame.
+async function onPage(page, box) {
+  const r = await page.evaluate(`(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { left: r.left, top: r.top, scale: r.width / ${frame.width} };
+  })()`);
+  return {
+    x: Math.ceil(r.left + box.x * r.scale), y: Math.ceil(r.top + box.y * r.scale),
+    width: Math.floor(box.width * r.scale), height: Math.floor(box.height * r.scale),
+  };
+}
+
+// How many pixels of the box `test(r, g, b)` holds for.
+function countPixels(png, box, test) {
+  const { width, channels, pixels } = decodePng(png);
+  let count = 0;
+  for (let y = box.y; y < box.y + box.height; y++) {
+    for (let x = box.x; x < box.x + box.width; x++) {
+      const i = (y * width + x) * channels;
+      if (test(pixels[i], pixels[i + 1], pixels[i + 2])) count++;
+    }
+  }
+  return count;
+}
+
+// Whether two screenshots differ within the box.
+function differs(a, b, box) {
+  const pa = decodePng(a);
+  const pb = decodePng(b);
+  for (let y = box.y; y < box.y + box.height; y++) {
+    const start = (y * pa.width + box.x) * pa.channels;
+    const end = start + box.width * pa.channels;
+    if (!pa.pixels.subarray(start, end).equals(pb.pixels.subarray(start, end))) return true;
+  }
+  return false;
+}
+
+const scoreInk = (r, g, b) => r < 60 && g > 200 && b < 60;
+const alertGrey = (r, g, b) => r === 216 && g === 216 && b === 216;
+
+async function save(page, name) {
+  const png = await page.screenshot();
+  writeFileSync(join(shots, name), png);
+  return png;
+}
+
+function noTrouble(page) {
+  const trouble = page.lines.filter((line) => /exception|uncaught|abort|worker error|RuntimeError/i.test(line));
+  expect(trouble.length === 0, `the console reported:\n${trouble.join('\n')}`);
+}
+
+async function waitForNotice(page, pattern, timeoutMs = 20000) {
+  const until = Date.now() + timeoutMs;
+  let text = '';
+  while (Date.now() < until) {
+    text = await page.evaluate(`document.getElementById('notice').textContent`);
+    if (pattern.test(text)) return text;
+    await sleep(200);
+  }
+  throw new Error(`the page says "${text}", not ${pattern}; the console said:\n${page.lines.join('\n')}`);
+}
+
+async function waitForCount(page, line, count, timeoutMs = 20000) {
+  const until = Date.now() + timeoutMs;
+  while (page.lines.filter((l) => l === line).length < count) {
+    expect(Date.now() < until, `"${line}" was not printed ${count} times; the console said:\n${page.lines.join('\n')}`);
+    await sleep(100);
+  }
+}
+
+async function checkPage(browser) {
+  const page = await Page.open(browser, address, { script: firstFrameWatch });
+  const factor = await page.evaluate(`document.getElementById('canvas').getBoundingClientRect().width / ${frame.width}`);
+  expect(factor === 2, `the page shows the game at factor ${factor}, not 2`);
+  const firstFrame = await Promise.race([page.evaluate('window.zwFirstFrame'), sleep(30000)]);
+  expect(firstFrame !== undefined, `no frame within 30 s; the console said:\n${page.lines.join('\n')}`);
+  await waitForCount(page, 'CSound::start', 1);
+  // The game draws with 256 colours, the ground with some twenty of them.
+  const field = await onPage(page, playfield);
+  const first = await save(page, 'game-first-frame.png');
+  const colours = countColours(first, await onPage(page, { x: 0, y: 0, ...frame }));
+  expect(colours > 100, `the game shows only ${colours} colours`);
+  const groundColours = countColours(first, field);
+  expect(groundColours > 16, `the playfield shows only ${groundColours} colours`);
+  await sleep(400);
+  expect(differs(first, await page.screenshot(), field), 'the zorps do not move');
+
+  // The explosive charge, fired on the playfield, counts a shot.
+  const score = await onPage(page, shotsBox);
+  expect(countPixels(first, score, scoreInk) === 0, 'the SHOTS box shows a number before the first shot');
+  // Keys go to the part of the window the pointer is in.
+  await page.pointCanvas(320, 190);
+  await page.key('3', 'Digit3', 51);
+  await page.clickCanvas(320, 190);
+  await sleep(500);
+  const shot = await save(page, 'game-after-shot.png');
+  expect(countPixels(shot, score, scoreInk) > 20, 'the SHOTS box shows no number after a shot');
+  // The click started the sound, as browsers ask.
+  expect(await page.evaluate('Module.SDL2.audioContext.state') === 'running', 'the click did not start the sound');
+
+  // New Game, from the menu (the browser keeps Ctrl+N), asks first: Escape
+  // keeps this game, Return starts another.
+  const alertArea = await onPage(page, playfield);
+  const menu = async (itemY) => {
+    await page.clickCanvas(30, 9);
+    await sleep(300);
+    await page.clickCanvas(60, itemY);
+    await sleep(500);
+  };
+  await menu(48);
+  const question = await save(page, 'game-new-game-question.png');
+  expect(countPixels(question, alertArea, alertGrey) > 5000, 'New Game shows no question');
+  await page.key('Escape', 'Escape', 27);
+  await sleep(500);
+  expect(countPixels(await page.screenshot(), alertArea, alertGrey) === 0, 'Escape leaves the question up');
+  await menu(48);
+  await page.key('Enter', 'Enter', 13);
+  await waitForCount(page, 'CSound::start', 2);
+
+  // The about box, from the menu; Return closes it.
+  await menu(29);
+  const about = await save(page, 'game-about-box.png');
+  expect(countPixels(about, alertArea, alertGrey) > 5000, 'the menu shows no about box');
+  await page.key('Enter', 'Enter', 13);
+  await sleep(500);
+  expect(countPixels(await page.screenshot(), alertArea, alertGrey) === 0, 'Return leaves the about box up');
+
+  // F11 takes the whole screen; the browser gives it back on Escape, which
+  // it keeps for itself, and the game plays on.
+  const fullScreen = () => page.evaluate('document.fullscreenElement !== null');
+  await page.key('F11', 'F11', 122);
+  await sleep(1000);
+  expect(await fullScreen(), 'F11 does not take the whole screen');
+  await page.key('Escape', 'Escape', 27);
+  await sleep(1000);
+  expect(!await fullScreen(), 'Escape does not leave the whole screen');
+  expect(!page.lines.includes('CApplication::QuitRequested'), 'the Escape that left the whole screen quit the game');
+
+  // Escape quits, after the game's closing pause.
+  await page.key('Escape', 'Escape', 27);
+  await waitForNotice(page, /^The game has ended\.Play again$/);
+  noTrouble(page);
+  return { firstFrame, colours };
+}
+
+// A golden demo played in the page: its summary line, and its end.
+async function checkDemo(browser, option, name) {
+  const page = await Page.open(browser, `${address}?${option}=${name}`);
+  const line = await page.waitForLine(/^demo: /, 120000);
+  const expected = readFileSync(join(demos, `${name}.summary`), 'utf8').trim();
+  const fps = line.match(/, ([0-9]+) fps$/);
+  expect((fps ? line.slice(0, fps.index) : line) === expected,
+         `?${option}=${name} printed\n  ${line}\ninstead of\n  ${expected}`);
+  await waitForNotice(page, /^The game has ended\.Play again$/);
+  noTrouble(page);
+  return fps ? Number(fps[1]) : undefined;
+}
+
+// Served without the headers threads need, as from a plain file.
+async function checkUnsupported(browser) {
+  const page = await Page.open(browser, `file://${resolve(site, 'index.html')}`);
+  const text = await page.evaluate(`document.getElementById('notice').textContent`);
+  expect(/shared memory/.test(text), `a page without shared memory says "${text}"`);
+  await save(page, 'game-unsupported.png');
+}
+
+// Room for the game at factor 2, so that the page's magnification and the
+// pointer's way back through it are played too.
+const browser = await Browser.launch({ width: 1320, height: 1100 });
+let failed = false;
+try {
+  const { firstFrame, colours } = await checkPage(browser);
+  console.log(`web game: first frame ${Math.round(firstFrame)} ms after the page was asked for, ${colours} colours;` +
+              ' the zorps move, a shot counts, New Game asks, the about box opens, full screen, Escape quits');
+  await checkDemo(browser, 'play', 'half-game');
+  const fps = [];
+  for (const name of ['half-game', 'whole-game']) fps.push(`${name} ${await checkDemo(browser, 'timedemo', name)} fps`);
+  console.log(`web game: the golden demos replay to their summaries (?play=half-game; ?timedemo=: ${fps.join(', ')})`);
+  await checkUnsupported(browser);
+  console.log('web game: a page without shared memory says why');
+} catch (error) {
+  console.error(`web game: ${error.message}`);
+  failed = true;
+} finally {
+  await browser.close();
+  server.kill();
+}
+process.exit(failed ? 1 : 0);
