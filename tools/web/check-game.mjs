@@ -1,31 +1,39 @@
-// Plays the site's game (build-web/site) in headless Chromium like a player
-// and checks what the player sees:
-//  - the page: it loads and shows the playfield (a screenshot with many
+// Plays the site's game (build-web/site) in headless Chromium and checks what
+// the player sees, in one of two parts:
+//  - page: it loads and shows the playfield (a screenshot with many
 //    colours), the zorps move, the explosive charge (key 3, then a click
 //    on the playfield) puts a number in the SHOTS box and the click starts
 //    the sound; New Game asks first, the about box opens from the menu,
 //    both drawn over the playfield and answered with the keyboard; F11
 //    takes the whole screen and Escape gives it back; Escape quits, and
-//    the page says the game has ended;
-//  - the golden demos: ?play=half-game prints the summary line recorded in
+//    the page says the game has ended; and a browser that lacks what the
+//    game needs gets a page that says so;
+//  - demos: ?play=half-game prints the summary line recorded in
 //    tests/demos/ on the console, digest included, and ends; ?timedemo= does
-//    the same for both demos, as fast as it can;
-//  - a browser that lacks what the game needs gets a page that says so.
+//    the same for both demos, as fast as it can.
 // Saves screenshots in SCREENSHOT_FOLDER; prints the time from asking for the
 // page to the first frame of the game, and the frames per second of the
-// timedemos. Exits 1 on the first failure, with what the console said.
+// timedemos. Exits 1 on the first failure, with what the console said, and 77
+// (skipped) on a machine without Debian's Chromium.
 //
-//   node tools/web/check-game.mjs SITE_FOLDER SCREENSHOT_FOLDER
+//   node tools/web/check-game.mjs page|demos SITE_FOLDER SCREENSHOT_FOLDER
 import { spawn } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { accessSync, constants, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Browser, Page, countColours, decodePng } from './chromium.mjs';
 
-const [site, shots] = process.argv.slice(2);
-if (!site || !shots) {
-  console.error('usage: node check-game.mjs SITE_FOLDER SCREENSHOT_FOLDER');
+const [part, site, shots] = process.argv.slice(2);
+if (!['page', 'demos'].includes(part) || !site || !shots) {
+  console.error('usage: node check-game.mjs page|demos SITE_FOLDER SCREENSHOT_FOLDER');
   process.exit(2);
+}
+const chromium = '/usr/bin/chromium';
+try {
+  accessSync(chromium, constants.X_OK);
+} catch {
+  console.log(`web game: skipped: ${chromium} is missing (Debian's package chromium)`);
+  process.exit(77);
 }
 mkdirSync(shots, { recursive: true });
 const demos = fileURLToPath(new URL('../../tests/demos/', import.meta.url));
@@ -40,6 +48,19 @@ function expect(condition, what) {
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Looks again and again until look() finds something, which it returns: the
+// game runs in real time beside other tests, so a fixed pause could be too
+// short.
+async function until(page, look, what, timeoutMs = 10000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const found = await look();
+    if (found) return found;
+    expect(Date.now() < deadline, `${what} within ${timeoutMs} ms; the console said:\n${page.lines.join('\n')}`);
+    await sleep(200);
+  }
+}
 
 // Debian's python3 serves the folder on a free port and prints its address.
 const server = spawn('/usr/bin/python3', [fileURLToPath(new URL('serve.py', import.meta.url)), site, '--port', '0'],
@@ -109,6 +130,7 @@ function differs(a, b, box) {
 
 const scoreInk = (r, g, b) => r < 60 && g > 200 && b < 60;
 const alertGrey = (r, g, b) => r === 216 && g === 216 && b === 216;
+const menuGrey = (r, g, b) => r === 219 && g === 219 && b === 219;
 
 async function save(page, name) {
   const png = await page.screenshot();
@@ -154,8 +176,7 @@ async function checkPage(browser) {
   expect(colours > 100, `the game shows only ${colours} colours`);
   const groundColours = countColours(first, field);
   expect(groundColours > 16, `the playfield shows only ${groundColours} colours`);
-  await sleep(400);
-  expect(differs(first, await page.screenshot(), field), 'the zorps do not move');
+  await until(page, async () => differs(first, await page.screenshot(), field), 'the zorps do not move');
 
   // The explosive charge, fired on the playfield, counts a shot.
   const score = await onPage(page, shotsBox);
@@ -164,48 +185,52 @@ async function checkPage(browser) {
   await page.pointCanvas(320, 190);
   await page.key('3', 'Digit3', 51);
   await page.clickCanvas(320, 190);
-  await sleep(500);
-  const shot = await save(page, 'game-after-shot.png');
-  expect(countPixels(shot, score, scoreInk) > 20, 'the SHOTS box shows no number after a shot');
+  await until(page, async () => countPixels(await page.screenshot(), score, scoreInk) > 20,
+              'the SHOTS box shows no number after a shot');
+  await save(page, 'game-after-shot.png');
   // The click started the sound, as browsers ask.
-  expect(await page.evaluate('Module.SDL2.audioContext.state') === 'running', 'the click did not start the sound');
+  await until(page, async () => await page.evaluate('Module.SDL2.audioContext.state') === 'running',
+              'the click did not start the sound');
 
   // New Game, from the menu (the browser keeps Ctrl+N), asks first: Escape
   // keeps this game, Return starts another.
   const alertArea = await onPage(page, playfield);
+  // The menu's first entries, under its title.
+  const menuArea = await onPage(page, { x: 10, y: 22, width: 180, height: 40 });
   const menu = async (itemY) => {
     await page.clickCanvas(30, 9);
-    await sleep(300);
+    await until(page, async () => countPixels(await page.screenshot(), menuArea, menuGrey) > 5000,
+                'the menu does not open');
     await page.clickCanvas(60, itemY);
-    await sleep(500);
   };
+  const alertUp = async () => countPixels(await page.screenshot(), alertArea, alertGrey) > 5000;
+  const alertGone = async () => countPixels(await page.screenshot(), alertArea, alertGrey) === 0;
   await menu(48);
-  const question = await save(page, 'game-new-game-question.png');
-  expect(countPixels(question, alertArea, alertGrey) > 5000, 'New Game shows no question');
+  await until(page, alertUp, 'New Game shows no question');
+  await save(page, 'game-new-game-question.png');
   await page.key('Escape', 'Escape', 27);
-  await sleep(500);
-  expect(countPixels(await page.screenshot(), alertArea, alertGrey) === 0, 'Escape leaves the question up');
+  await until(page, alertGone, 'Escape leaves the question up');
   await menu(48);
+  await until(page, alertUp, 'New Game shows no question the second time');
   await page.key('Enter', 'Enter', 13);
   await waitForCount(page, 'CSound::start', 2);
 
   // The about box, from the menu; Return closes it.
   await menu(29);
-  const about = await save(page, 'game-about-box.png');
-  expect(countPixels(about, alertArea, alertGrey) > 5000, 'the menu shows no about box');
+  await until(page, alertUp, 'the menu shows no about box');
+  await save(page, 'game-about-box.png');
   await page.key('Enter', 'Enter', 13);
-  await sleep(500);
-  expect(countPixels(await page.screenshot(), alertArea, alertGrey) === 0, 'Return leaves the about box up');
+  await until(page, alertGone, 'Return leaves the about box up');
 
   // F11 takes the whole screen; the browser gives it back on Escape, which
   // it keeps for itself, and the game plays on.
   const fullScreen = () => page.evaluate('document.fullscreenElement !== null');
   await page.key('F11', 'F11', 122);
-  await sleep(1000);
-  expect(await fullScreen(), 'F11 does not take the whole screen');
+  await until(page, fullScreen, 'F11 does not take the whole screen');
   await page.key('Escape', 'Escape', 27);
+  await until(page, async () => !await fullScreen(), 'Escape does not leave the whole screen');
+  // Time for a quit the Escape might have asked for to show.
   await sleep(1000);
-  expect(!await fullScreen(), 'Escape does not leave the whole screen');
   expect(!page.lines.includes('CApplication::QuitRequested'), 'the Escape that left the whole screen quit the game');
 
   // Escape quits, after the game's closing pause.
@@ -238,18 +263,21 @@ async function checkUnsupported(browser) {
 
 // Room for the game at factor 2, so that the page's magnification and the
 // pointer's way back through it are played too.
-const browser = await Browser.launch({ width: 1320, height: 1100 });
+const browser = await Browser.launch({ executable: chromium, width: 1320, height: 1100 });
 let failed = false;
 try {
-  const { firstFrame, colours } = await checkPage(browser);
-  console.log(`web game: first frame ${Math.round(firstFrame)} ms after the page was asked for, ${colours} colours;` +
-              ' the zorps move, a shot counts, New Game asks, the about box opens, full screen, Escape quits');
-  await checkDemo(browser, 'play', 'half-game');
-  const fps = [];
-  for (const name of ['half-game', 'whole-game']) fps.push(`${name} ${await checkDemo(browser, 'timedemo', name)} fps`);
-  console.log(`web game: the golden demos replay to their summaries (?play=half-game; ?timedemo=: ${fps.join(', ')})`);
-  await checkUnsupported(browser);
-  console.log('web game: a page without shared memory says why');
+  if (part === 'page') {
+    const { firstFrame, colours } = await checkPage(browser);
+    console.log(`web game: first frame ${Math.round(firstFrame)} ms after the page was asked for, ${colours} colours;` +
+                ' the zorps move, a shot counts, New Game asks, the about box opens, full screen, Escape quits');
+    await checkUnsupported(browser);
+    console.log('web game: a page without shared memory says why');
+  } else {
+    await checkDemo(browser, 'play', 'half-game');
+    const fps = [];
+    for (const name of ['half-game', 'whole-game']) fps.push(`${name} ${await checkDemo(browser, 'timedemo', name)} fps`);
+    console.log(`web game: the golden demos replay to their summaries (?play=half-game; ?timedemo=: ${fps.join(', ')})`);
+  }
 } catch (error) {
   console.error(`web game: ${error.message}`);
   failed = true;
