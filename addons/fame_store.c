@@ -19,13 +19,17 @@ static const char new_name[] = "hall-of-fame.new";
 /* How long a game waits for others saving their results: 10 s in steps of 10 ms. */
 #define LOCK_TRIES 1000
 
-enum read_state { READ_OK, READ_DAMAGED, READ_FAILED };
+static void describe(char* out, size_t size, const char* step, const char* folder, const char* leaf, int error)
+{
+    snprintf(out, size, "%s %s%s%s: %s", step, folder, leaf ? "/" : "", leaf ? leaf : "", strerror(error));
+}
 
 static void set_problem(struct fame_outcome* o, const char* step, const char* folder, const char* leaf, int error)
 {
-    snprintf(o->problem, sizeof o->problem, "%s %s%s%s: %s", step, folder, leaf ? "/" : "", leaf ? leaf : "",
-             strerror(error));
+    describe(o->problem, sizeof o->problem, step, folder, leaf, error);
 }
+
+static const char no_folder[] = "no folder for it: neither XDG_DATA_HOME nor HOME is an absolute path";
 
 static int data_folder(char* out, size_t size)
 {
@@ -81,26 +85,26 @@ static int lock_table(int dir)
     }
 }
 
-static enum read_state read_table(int dir, struct fame_table* table)
+static enum fame_read_state read_table(int dir, struct fame_table* table)
 {
     table->count = 0;
     const int fd = openat(dir, table_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
-            return READ_OK;
+            return FAME_READ_OK;
         /* A link is not a file this game wrote. */
-        return errno == ELOOP ? READ_DAMAGED : READ_FAILED;
+        return errno == ELOOP ? FAME_READ_DAMAGED : FAME_READ_FAILED;
     }
     struct stat st;
     if (fstat(fd, &st) != 0) {
         const int error = errno;
         close(fd);
         errno = error;
-        return READ_FAILED;
+        return FAME_READ_FAILED;
     }
     if (!S_ISREG(st.st_mode)) {
         close(fd);
-        return READ_DAMAGED;
+        return FAME_READ_DAMAGED;
     }
     char text[FAME_FILE_MAX + 1];
     size_t length = 0;
@@ -112,7 +116,7 @@ static enum read_state read_table(int dir, struct fame_table* table)
             const int error = errno;
             close(fd);
             errno = error;
-            return READ_FAILED;
+            return FAME_READ_FAILED;
         }
         if (n > 0)
             length += (size_t)n;
@@ -120,9 +124,9 @@ static enum read_state read_table(int dir, struct fame_table* table)
     close(fd);
     if (length > FAME_FILE_MAX || fame_parse(text, length, table) != 0) {
         table->count = 0;
-        return READ_DAMAGED;
+        return FAME_READ_DAMAGED;
     }
-    return READ_OK;
+    return FAME_READ_OK;
 }
 
 /* Renames the damaged file to a dated name that no earlier one has taken. */
@@ -210,7 +214,7 @@ static int write_new(int dir, const char* bytes, size_t length, const char** ste
     return result;
 }
 
-static void save(int dir, const char* folder, enum read_state state, struct fame_outcome* o)
+static void save(int dir, const char* folder, enum fame_read_state state, struct fame_outcome* o)
 {
     char bytes[FAME_FILE_MAX];
     const int length = fame_format(&o->table, bytes, sizeof bytes);
@@ -219,7 +223,7 @@ static void save(int dir, const char* folder, enum read_state state, struct fame
         set_problem(o, step, folder, table_name, EOVERFLOW);
         return;
     }
-    if (state == READ_DAMAGED && keep_aside(dir, folder, o) != 0) {
+    if (state == FAME_READ_DAMAGED && keep_aside(dir, folder, o) != 0) {
         set_problem(o, "keeping aside the damaged", folder, table_name, errno);
         return;
     }
@@ -244,7 +248,7 @@ void fame_record(const struct fame_entry* entry, struct fame_outcome* o)
     char folder[PATH_MAX];
     int dir = -1;
     if (data_folder(folder, sizeof folder) != 0)
-        snprintf(o->problem, sizeof o->problem, "no folder for it: neither XDG_DATA_HOME nor HOME is an absolute path");
+        snprintf(o->problem, sizeof o->problem, "%s", no_folder);
     else if (make_folders(folder) != 0)
         set_problem(o, "creating", folder, NULL, errno);
     else if ((dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0)
@@ -257,14 +261,38 @@ void fame_record(const struct fame_entry* entry, struct fame_outcome* o)
     const int lock = lock_table(dir);
     if (lock < 0)
         set_problem(o, "locking", folder, lock_name, errno);
-    const enum read_state state = read_table(dir, &o->table);
-    if (state == READ_FAILED)
+    const enum fame_read_state state = read_table(dir, &o->table);
+    if (state == FAME_READ_FAILED)
         set_problem(o, "reading", folder, table_name, errno);
     o->rank = fame_insert(&o->table, entry);
     /* An unreadable table is never replaced: its records would be lost. */
-    if (lock >= 0 && state != READ_FAILED)
+    if (lock >= 0 && state != FAME_READ_FAILED)
         save(dir, folder, state, o);
     if (lock >= 0)
         close(lock);
     close(dir);
+}
+
+enum fame_read_state fame_read(struct fame_table* table, char* problem, size_t size)
+{
+    table->count = 0;
+    problem[0] = '\0';
+    char folder[PATH_MAX];
+    if (data_folder(folder, sizeof folder) != 0) {
+        snprintf(problem, size, "%s", no_folder);
+        return FAME_READ_FAILED;
+    }
+    /* Renames are whole, so the file read is the old table or the new one. */
+    const int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        if (errno == ENOENT)
+            return FAME_READ_OK;
+        describe(problem, size, "opening", folder, NULL, errno);
+        return FAME_READ_FAILED;
+    }
+    const enum fame_read_state state = read_table(dir, table);
+    if (state == FAME_READ_FAILED)
+        describe(problem, size, "reading", folder, table_name, errno);
+    close(dir);
+    return state;
 }

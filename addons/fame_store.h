@@ -34,4 +34,11 @@ struct fame_outcome {
 /* Adds the entry to the hall of fame on disk. */
 void fame_record(const struct fame_entry* entry, struct fame_outcome* outcome);
 
+enum fame_read_state { FAME_READ_OK, FAME_READ_DAMAGED, FAME_READ_FAILED };
+
+/* Reads the hall of fame on disk and changes nothing, not even a damaged
+ * file: FAME_READ_OK with the table (empty while no game has ended),
+ * FAME_READ_DAMAGED, or FAME_READ_FAILED with `problem` saying why. */
+enum fame_read_state fame_read(struct fame_table* table, char* problem, size_t size);
+
 #endif

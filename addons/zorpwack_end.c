@@ -1,6 +1,8 @@
 /* The hall-of-fame add-on: records each finished game in the hall of fame
- * and shows the end alert with the ten best games. */
+ * and shows the end alert with the ten best games; shows them at any time
+ * too, from the game's menu. */
 #include <dlfcn.h>
+#include <limits.h>
 #include <pwd.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -42,16 +44,22 @@ static void login_name(char* out)
     fame_clean_name(name, out);
 }
 
-static void add_table(struct text* t, const struct fame_outcome* o, long shots)
+/* The table's lines, the one at `marked` (if any) pointed at. */
+static void add_entries(struct text* t, const struct fame_table* table, int marked)
 {
-    add(t, "\n\nHall of fame\n");
-    for (int i = 0; i < o->table.count; ++i) {
-        const struct fame_entry* e = &o->table.entries[i];
+    for (int i = 0; i < table->count; ++i) {
+        const struct fame_entry* e = &table->entries[i];
         char when[64];
         fame_local_time(e->when, when, sizeof when);
         add(t, "%2d. %ld shots, %ld zorps, %s, %s%s\n", i + 1, e->shots, e->zorps, e->name, when,
-            i == o->rank ? "   <== this game" : "");
+            i == marked ? "   <== this game" : "");
     }
+}
+
+static void add_table(struct text* t, const struct fame_outcome* o, long shots)
+{
+    add(t, "\n\nHall of fame\n");
+    add_entries(t, &o->table, o->rank);
     if (o->kept_aside[0])
         add(t, "\nThe hall of fame was damaged: it is kept as %s and a new one has begun.\n", o->kept_aside);
     if (o->rank < FAME_SIZE) {
@@ -69,7 +77,7 @@ static void add_table(struct text* t, const struct fame_outcome* o, long shots)
 /* The game's own alert where the game has it; older games lack the
  * function, and the text goes to standard output there. Linked into the
  * game, as in the browser, the add-on has it for sure. */
-static void show(const char* text)
+static void show(const char* title, const char* text)
 {
 #ifdef __EMSCRIPTEN__
     zorpwack_show_alert_function show_alert = zorpwack_show_alert;
@@ -77,9 +85,9 @@ static void show(const char* text)
     zorpwack_show_alert_function show_alert = (zorpwack_show_alert_function)dlsym(RTLD_DEFAULT, "zorpwack_show_alert");
 #endif
     if (show_alert) {
-        show_alert("Zorpwack End", text);
+        show_alert(title, text);
     } else {
-        printf("Zorpwack End\n%s\n", text);
+        printf("%s\n%s\n", title, text);
         fflush(stdout);
     }
 }
@@ -103,6 +111,31 @@ __attribute__((visibility("default"))) long zorpwack_end_game(long zorps, long s
         fame_record(&entry, &outcome);
         add_table(&t, &outcome, shots);
     }
-    show(t.bytes);
+    show("Zorpwack End", t.bytes);
+    return 0;
+}
+
+__attribute__((visibility("default"))) long zorpwack_show_fame(void)
+{
+    struct text t;
+    t.used = 0;
+    t.bytes[0] = '\0';
+    struct fame_table table;
+    char problem[PATH_MAX + 256];
+    add(&t, "Hall of fame\n");
+    switch (fame_read(&table, problem, sizeof problem)) {
+    case FAME_READ_OK:
+        if (table.count == 0)
+            add(&t, "\nNo game has ended yet: the ten best games will be here.");
+        add_entries(&t, &table, -1);
+        break;
+    case FAME_READ_DAMAGED:
+        add(&t, "\nThe hall of fame is damaged: the end of the next game keeps it aside and begins a new one.");
+        break;
+    case FAME_READ_FAILED:
+        add(&t, "\nThe hall of fame could not be read (%s).", problem);
+        break;
+    }
+    show("Zorpwack Hall of Fame", t.bytes);
     return 0;
 }

@@ -7,6 +7,8 @@
 namespace {
 
 [[maybe_unused]] const bool kLinked =
-    (platform::link_add_on("zorpwack_end", {{"zorpwack_end_game", reinterpret_cast<void*>(&zorpwack_end_game)}}), true);
+    (platform::link_add_on("zorpwack_end", {{"zorpwack_end_game", reinterpret_cast<void*>(&zorpwack_end_game)},
+                                            {"zorpwack_show_fame", reinterpret_cast<void*>(&zorpwack_show_fame)}}),
+     true);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/CApplication.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,8 @@
 #include <string>
 
 #include "app/CWinEcran.h"
+#include "app/Options.h"
+#include "app/SettingsFile.h"
 #include "engine/CDemoReader.h"
 #include "engine/CDemoWriter.h"
 #include "engine/CMoteur.h"
@@ -17,6 +20,7 @@
 #include "platform/Menu.h"
 #include "platform/MenuItem.h"
 #include "platform/ReportError.h"
+#include "platform/Window.h"
 #include "thread/CThread.h"
 #include "video/CVideo.h"
 
@@ -41,6 +45,25 @@ const char kEndText[] =
     "to kick these damned %d zorps.\n\nHey, Joe, you're a true geek !";
 
 using EndGameFunction = long (*)(long, long);
+using ShowFameFunction = long (*)();
+constexpr const char* kShowFame = "zorpwack_show_fame";
+
+static_assert(Settings::kSoftest == CSound::kSoftest && Settings::kLoudest == CSound::kLoudest);
+
+// Titles stay ASCII: SDL hands the desktop a title as the C library's
+// locale has it, and the game runs in the "C" one.
+const char kQuittingTitle[] = "Zorpwack - quitting...";
+
+// "Zorpwack - replay of NAME", NAME the demo file's own name, with '?' for
+// any byte that is not printable ASCII.
+std::string replayTitle(const std::string& path)
+{
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    for (char& c : name)
+        if (c < 0x20 || c > 0x7E)
+            c = '?';
+    return std::string(CApplication::kTitle) + " - replay of " + name;
+}
 
 }  // namespace
 
@@ -53,7 +76,7 @@ CApplication::~CApplication()
     // When an exception has left the message loop during a game, the engine
     // still runs: it stops and ends before the windows it draws into go.
     if (gMoteur)
-        gMoteur->mRunning = false;
+        gMoteur->stop(false);
     if (gThreadMoteur)
         gThreadMoteur->waitForEnd();
     // A window that a failed start-up left on screen goes next, so that its
@@ -71,6 +94,10 @@ CApplication::~CApplication()
     mItemTvK = nullptr;
     mItemMarbo = nullptr;
     mItemNewGame = nullptr;
+    mItemFame = nullptr;
+    mItemVolumeUp = nullptr;
+    mItemVolumeDown = nullptr;
+    mItemMute = nullptr;
     if (gApplication == this)
         gApplication = nullptr;
 }
@@ -104,6 +131,11 @@ bool CApplication::buildMenu()
     mItemNewGame->SetEnabled(!mDemoReader && !mDemoWriter);
     mItemNewGame->SetTarget(this);
     mMenu->AddItem(mItemNewGame);
+    // Enabled once the add-on is known to show one.
+    mItemFame = new MenuItem("Hall of Fame\u2026", new Message(kMsgHallOfFame));
+    mItemFame->SetEnabled(false);
+    mItemFame->SetTarget(this);
+    mMenu->AddItem(mItemFame);
     mMenu->AddSeparatorItem();
 
     mItemTvK = new MenuItem("Grafx by TvK", new Message(kMsgGfxTvK), 'S', 0);
@@ -123,6 +155,21 @@ bool CApplication::buildMenu()
     mItemWindowed = new MenuItem("Windowed Screen", new Message(kMsgWindowed));
     mItemWindowed->SetMarked(true);
     mMenu->AddItem(mItemWindowed);
+    // Marked while the picture fills the screen smoothly rather than pixel for pixel.
+    mItemFillScreen = new MenuItem("Fill the Screen", new Message(kMsgFillScreen));
+    mMenu->AddItem(mItemFillScreen);
+    mMenu->AddSeparatorItem();
+
+    // The keys + and -, 0 and F9 do the same from the game's views.
+    mItemVolumeUp = new MenuItem("Volume Up", new Message(kMsgVolumeUp));
+    mItemVolumeUp->SetTarget(this);
+    mMenu->AddItem(mItemVolumeUp);
+    mItemVolumeDown = new MenuItem("Volume Down", new Message(kMsgVolumeDown));
+    mItemVolumeDown->SetTarget(this);
+    mMenu->AddItem(mItemVolumeDown);
+    mItemMute = new MenuItem("Mute", new Message(kMsgMute));
+    mItemMute->SetTarget(this);
+    mMenu->AddItem(mItemMute);
     mMenu->AddSeparatorItem();
 
     auto* quit = new MenuItem("Quit Zorpwack", new Message(platform::kQuitRequested), 'Q', 0);
@@ -142,6 +189,32 @@ void CApplication::useDemo(std::unique_ptr<CDemoReader> reader, bool timedemo, s
     mDemoReader = std::move(reader);
     mTimedemo = timedemo;
     mDemoWriter = std::move(writer);
+    mTitle = mDemoReader ? replayTitle(mDemoReader->path()) : kTitle;
+}
+
+void CApplication::useSettings(const Options& options)
+{
+    mSettingsFile = std::make_unique<SettingsFile>();
+    mStored = mSettingsFile->load();
+    mStart = mStored;
+    if (options.fullScreen)
+        mStart.fullScreen = *options.fullScreen;
+    if (options.scale)
+        mStart.scale = options.scale;
+    mVolume = mStart.volume;
+    mMuted = mStart.muted;
+}
+
+void CApplication::remember(const std::function<void(Settings&)>& change)
+{
+    if (!mSettingsFile)
+        return;
+    Settings next = mStored;
+    change(next);
+    if (next == mStored)
+        return;
+    mStored = next;
+    mSettingsFile->save(mStored);
 }
 
 int CApplication::demoStatus() const
@@ -156,6 +229,8 @@ bool CApplication::init()
     if (!buildMenu())
         return false;
     printf("CApplication::init\n");
+    mItemFame->SetEnabled(offersFame());
+    platform::Window::SetStartPresentation(mStart.scale, mStart.fullScreen);
 
     gMoteur = new (std::nothrow) CMoteur();
     gVideo = new (std::nothrow) CVideo(&CWinEcran::open);
@@ -168,9 +243,14 @@ bool CApplication::init()
     if (mDemoWriter)
         gMoteur->inputs().record(std::move(mDemoWriter));
 
+    showVolume();
     if (!gVideo->init())
         return false;
     mItemMarbo->SetEnabled(gVideo->hasSecondSet());
+    // Without the second sheet, the first set stands in for it.
+    useGraphicsSet(mStart.marbo && gVideo->hasSecondSet());
+    if (CWinEcran* window = gameWindow())
+        mFullScreen = window->IsFullScreen();
     if (!gMoteur->init())
         return false;
     if (!gThreadMoteur->init())
@@ -195,7 +275,10 @@ bool CApplication::QuitRequested()
     printf("CApplication::QuitRequested\n");
     printf("CApplication::QuitRequested -- arret moteur\n");
     if (gMoteur)
-        gMoteur->mRunning = false;
+        gMoteur->stop(false);
+    // The engine's closing pause takes a few seconds: say why nothing moves.
+    if (CWinEcran* window = gameWindow())
+        window->SetTitle(kQuittingTitle);
     printf("CApplication::QuitRequested -- attend fin thread\n");
     if (gThreadMoteur)
         gThreadMoteur->waitForEnd();
@@ -212,14 +295,41 @@ void CApplication::MessageReceived(platform::Message* message)
         // Without the second sheet, slot 1 is empty: stay on the first set.
         if (marbo && !(gVideo && gVideo->hasSecondSet()))
             break;
-        if (gVideo)
-            gVideo->mGfxSet = marbo ? 1 : 0;
-        if (gMoteur)
-            gMoteur->redrawArme();
-        if (mItemTvK)
-            mItemTvK->SetMarked(!marbo);
-        if (mItemMarbo)
-            mItemMarbo->SetMarked(marbo);
+        useGraphicsSet(marbo);
+        remember([marbo](Settings& s) { s.marbo = marbo; });
+        break;
+    }
+    case kMsgVolumeUp:
+        setVolume(mVolume + 1, false);
+        break;
+    case kMsgVolumeDown:
+        setVolume(mVolume - 1, false);
+        break;
+    case kMsgMute:
+        setVolume(mVolume, !mMuted);
+        break;
+    case kMsgHallOfFame:
+        showFame();
+        break;
+    case kMsgScreenMode: {
+        // The window also tells of the mode it started in, which is no change.
+        const bool full = message->FindInt32("full") != 0;
+        if (full != mFullScreen)
+            remember([full](Settings& s) { s.fullScreen = full; });
+        mFullScreen = full;
+        break;
+    }
+    case kMsgFillMode: {
+        const bool fill = message->FindInt32("fill") != 0;
+        remember([fill](Settings& s) { s.fill = fill; });
+        break;
+    }
+    case kMsgWindowScale: {
+        // The first factor is the one the window opened at, which is no change.
+        const int factor = message->FindInt32("factor");
+        if (mWindowFactor != 0 && factor != mWindowFactor)
+            remember([factor](Settings& s) { s.scale = factor; });
+        mWindowFactor = factor;
         break;
     }
     case kMsgEndOfGame: {
@@ -250,12 +360,13 @@ void CApplication::AboutRequested()
         ->Go();
 }
 
-bool CApplication::runEndAddOn(int32_t zorps, int32_t shots)
+bool CApplication::callAddOn(const char* name, bool announce, const std::function<void(void*)>& call)
 {
     platform::Entry entry;
     if (mAddOnDir.FindEntry("zorpwack_end", entry) != platform::kOk)
         return false;
-    printf("path for add on : %s\n", entry.Path().c_str());
+    if (announce)
+        printf("path for add on : %s\n", entry.Path().c_str());
 
     // Found in the folder itself; a link there is followed, as loading by
     // path does, and the file checked is the one loaded.
@@ -264,11 +375,18 @@ bool CApplication::runEndAddOn(int32_t zorps, int32_t shots)
         return false;
 
     void* symbol = nullptr;
-    const bool found = platform::get_image_symbol(image, "zorpwack_end_game", &symbol) >= 0 && symbol != nullptr;
-    if (found)
-        reinterpret_cast<EndGameFunction>(symbol)(long(zorps), long(shots));
+    const bool found = platform::get_image_symbol(image, name, &symbol) >= 0 && symbol != nullptr;
+    if (found && call)
+        call(symbol);
     platform::unload_add_on(image);
     return found;
+}
+
+bool CApplication::runEndAddOn(int32_t zorps, int32_t shots)
+{
+    return callAddOn("zorpwack_end_game", true, [zorps, shots](void* function) {
+        reinterpret_cast<EndGameFunction>(function)(long(zorps), long(shots));
+    });
 }
 
 void CApplication::callEndAddOn(int32_t zorps, int32_t shots)
@@ -287,6 +405,73 @@ void CApplication::callEndAddOn(int32_t zorps, int32_t shots)
         ->Go();
 }
 
+bool CApplication::offersFame()
+{
+    try {
+        return callAddOn(kShowFame, false, nullptr);
+    } catch (...) {
+        return false;
+    }
+}
+
+void CApplication::showFame()
+{
+    bool shown = false;
+    try {
+        shown = callAddOn(kShowFame, false, [](void* function) { reinterpret_cast<ShowFameFunction>(function)(); });
+    } catch (...) {
+    }
+    // An add-on taken away since the start has nothing more to show.
+    if (!shown && mItemFame)
+        mItemFame->SetEnabled(false);
+}
+
+void CApplication::useGraphicsSet(bool marbo)
+{
+    if (gVideo)
+        gVideo->mGfxSet = marbo ? 1 : 0;
+    if (gMoteur)
+        gMoteur->redrawArme();
+    if (mItemTvK)
+        mItemTvK->SetMarked(!marbo);
+    if (mItemMarbo)
+        mItemMarbo->SetMarked(marbo);
+}
+
+void CApplication::setVolume(int32_t level, bool muted)
+{
+    level = std::clamp(level, Settings::kSoftest, Settings::kLoudest);
+    if (level == mVolume && muted == mMuted)
+        return;
+    mVolume = level;
+    mMuted = muted;
+    showVolume();
+    remember([level, muted](Settings& s) {
+        s.volume = level;
+        s.muted = muted;
+    });
+}
+
+void CApplication::showVolume()
+{
+    if (gMoteur)
+        gMoteur->sound().setVolume(mVolume, mMuted);
+    if (mItemVolumeUp)
+        mItemVolumeUp->SetEnabled(mVolume < Settings::kLoudest);
+    if (mItemVolumeDown)
+        mItemVolumeDown->SetEnabled(mVolume > Settings::kSoftest);
+    if (mItemMute)
+        mItemMute->SetMarked(mMuted);
+    // While quitting the title says so, whatever changes.
+    if (CWinEcran* window = gameWindow(); window && !IsQuitting())
+        window->SetTitle(windowTitle());
+}
+
+std::string CApplication::windowTitle() const
+{
+    return mMuted ? mTitle + " (muted)" : mTitle;
+}
+
 void CApplication::HurryQuit()
 {
     if (CMoteur* engine = mEngine.load())
@@ -297,7 +482,8 @@ void CApplication::newGame()
 {
     if (!gMoteur || !gVideo || !gThreadMoteur || !mItemNewGame->IsEnabled())
         return;
-    if (!gMoteur->isOver()) {
+    // Only a game with something to lose asks first.
+    if (!gMoteur->isOver() && gMoteur->isUnderWay()) {
         // Go() waits for a button and deletes the alert; "Cancel" is the safe answer.
         const int32_t button = (new platform::Alert("Zorpwack New Game", "Start a new game? This one will be lost.",
                                                      "Cancel", "New Game", nullptr, platform::kWidthAsUsual,
@@ -309,16 +495,20 @@ void CApplication::newGame()
     restartEngine();
 }
 
+CWinEcran* CApplication::gameWindow() const
+{
+    // The application opened the screen as its game window.
+    return gVideo ? static_cast<CWinEcran*>(gVideo->screen()) : nullptr;
+}
+
 void CApplication::restartEngine()
 {
-    gMoteur->mQuietEnd = true;
-    gMoteur->mRunning = false;
+    gMoteur->stop(true);
     gThreadMoteur->waitForEnd();
 
     // The window's thread posts input to the engine thread's port while it
     // holds the window's lock: the thread wrapper changes hands under it.
-    // The application opened the screen as its game window.
-    auto* window = static_cast<CWinEcran*>(gVideo->screen());
+    CWinEcran* window = gameWindow();
     if (!window || !window->Lock())
         return;  // the window is closing: the game is quitting
     delete gThreadMoteur;

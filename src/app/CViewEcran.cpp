@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/CApplication.h"
 #include "engine/CMoteur.h"
 #include "engine/Globals.h"
 #include "platform/Window.h"
@@ -92,15 +93,35 @@ void CViewEcran::MouseMoved(platform::Point where, uint32_t transit, const platf
 
 void CViewEcran::KeyDown(const char* bytes, int32_t numBytes)
 {
-    if (numBytes < 1 || !bytes || !gMoteur)
+    if (numBytes < 1 || !bytes)
         return;
-    // F1 to F8 choose the slots as the digits do; which function key it was
-    // is only in the message being dispatched.
+    // Which function key it was is only in the message being dispatched.
+    int32_t function = 0;
     if (bytes[0] == platform::kFunctionKey) {
         const platform::Message* message = Window() ? Window()->CurrentMessage() : nullptr;
-        const int32_t code = message ? message->FindInt32("key") : 0;
-        if (code >= platform::kF1Key && code < platform::kF1Key + 8)
-            gMoteur->keyDown(uint32_t('1' + code - platform::kF1Key));
+        function = message ? message->FindInt32("key") : 0;
+    }
+    // The volume's keys, which no weapon uses, go to the application.
+    uint32_t volume = 0;
+    if (bytes[0] == '-')
+        volume = CApplication::kMsgVolumeDown;
+    else if (bytes[0] == '+' || bytes[0] == '=')
+        volume = CApplication::kMsgVolumeUp;
+    else if (bytes[0] == '0' || function == platform::kF1Key + 8)
+        volume = CApplication::kMsgMute;
+    if (volume) {
+        if (gApplication)
+            gApplication->PostMessage(volume);
+        return;
+    }
+    if (!gMoteur)
+        return;
+    // F1 to F8 choose the slots as the digits do, and Pause pauses as P does.
+    if (bytes[0] == platform::kFunctionKey) {
+        if (function >= platform::kF1Key && function < platform::kF1Key + 8)
+            gMoteur->keyDown(uint32_t('1' + function - platform::kF1Key));
+        else if (function == platform::kPauseKey)
+            gMoteur->keyDown('p');
         return;
     }
     // The engine takes the first byte as a signed char, widened.

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "app/CApplication.h"
 #include "app/CViewEcran.h"
+#include "app/Crosshair.h"
 #include "app/GameIcon.h"
 #include "engine/CMoteur.h"
 #include "engine/Globals.h"
@@ -30,7 +32,8 @@ CWinEcran::~CWinEcran()
 
 CScreen* CWinEcran::open()
 {
-    auto* window = new (std::nothrow) CWinEcran(Rect(100, 30, 740, 510), "Zorpwack");
+    const std::string title = gApplication ? gApplication->windowTitle() : CApplication::kTitle;
+    auto* window = new (std::nothrow) CWinEcran(Rect(100, 30, 740, 510), title.c_str());
     if (window == nullptr) {
         platform::reportError("game window", "", std::strerror(ENOMEM));
         return nullptr;
@@ -59,6 +62,8 @@ bool CWinEcran::init()
     }
     AddChild(mEcran1);
     mEcran1->ResizeTo(640, 352);
+    // Aiming happens over the playfield only; the panel and the menu keep the arrow.
+    mEcran1->SetViewCursor(makeCrosshair());
 
     mEcran2 = new (std::nothrow) CViewEcran(false, Rect(0, 372, 640, 499), Rect(0, 372, 640, 499), "ecran2");
     if (!mEcran2 || !mEcran2->init()) {
@@ -71,6 +76,9 @@ bool CWinEcran::init()
     AddChild(mEcran2);
     // Alerts open over the playfield, leaving the panel's counts in sight.
     SetAlertArea(mEcran1->Frame());
+    SetScreenshotPlace("Zorpwack", "zorpwack");
+    if (gApplication)
+        SetFillMode(gApplication->startsFilled());
     Unlock();
     GameIcon icon;
     if (icon.loadBesideApp())
@@ -111,6 +119,10 @@ void CWinEcran::DispatchMessage(platform::Message* message, platform::View* targ
         SetFullScreen(message->what == CApplication::kMsgFullScreen);
         return;
     }
+    if (message && message->what == CApplication::kMsgFillScreen) {
+        SetFillMode(!IsFillMode());
+        return;
+    }
     platform::Window::DispatchMessage(message, target);
 }
 
@@ -122,6 +134,53 @@ void CWinEcran::ScreenModeChanged(bool fullScreen)
         gApplication->mItemFullScreen->SetMarked(fullScreen);
     if (gApplication->mItemWindowed)
         gApplication->mItemWindowed->SetMarked(!fullScreen);
+    platform::Message message(CApplication::kMsgScreenMode);
+    message.AddInt32("full", fullScreen ? 1 : 0);
+    gApplication->PostMessage(message);
+}
+
+void CWinEcran::WindowScaleChanged(int factor)
+{
+    if (!gApplication)
+        return;
+    platform::Message message(CApplication::kMsgWindowScale);
+    message.AddInt32("factor", factor);
+    gApplication->PostMessage(message);
+}
+
+void CWinEcran::WindowActivated(bool active)
+{
+    if (gMoteur)
+        gMoteur->setPause(CMoteur::kPauseFocus, !active);
+}
+
+void CWinEcran::MenusBeginning()
+{
+    if (gMoteur)
+        gMoteur->setPause(CMoteur::kPauseMenu, true);
+}
+
+void CWinEcran::MenusEnded()
+{
+    if (gMoteur)
+        gMoteur->setPause(CMoteur::kPauseMenu, false);
+}
+
+void CWinEcran::AlertsShown(bool shown)
+{
+    if (gMoteur)
+        gMoteur->setPause(CMoteur::kPauseAlert, shown);
+}
+
+void CWinEcran::FillModeChanged(bool fill)
+{
+    if (!gApplication)
+        return;
+    if (gApplication->mItemFillScreen)
+        gApplication->mItemFillScreen->SetMarked(fill);
+    platform::Message message(CApplication::kMsgFillMode);
+    message.AddInt32("fill", fill ? 1 : 0);
+    gApplication->PostMessage(message);
 }
 
 bool CWinEcran::QuitRequested()

@@ -28,8 +28,18 @@ public:
     // Input and the quit handshake with the application.
     bool QuitRequested() override;
     void DispatchMessage(platform::Message* message, platform::View* target) override;
-    // The menu's check mark follows the screen mode, however it was changed.
+    // The menu's check marks follow the screen and fill modes, however they
+    // were changed; the application hears of them, and of the window's
+    // factor, to remember them.
     void ScreenModeChanged(bool fullScreen) override;
+    void WindowScaleChanged(int factor) override;
+    // The game pauses while the window is in the background or minimised,
+    // while its menu is open and while an alert is up.
+    void WindowActivated(bool active) override;
+    void MenusBeginning() override;
+    void MenusEnded() override;
+    void AlertsShown(bool shown) override;
+    void FillModeChanged(bool fill) override;
 
 protected:
     ~CWinEcran() override;

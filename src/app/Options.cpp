@@ -49,13 +49,13 @@ const Option kOptions[] = {
          return true;
      },
      nullptr},
-    {"--window", nullptr, nullptr, "start in a window (the default)",
+    {"--window", nullptr, nullptr, "start in a window",
      [](Options& o, const char*, const char**) {
          o.fullScreen = false;
          return true;
      },
      nullptr},
-    {"--scale", nullptr, "N", "show the game N times larger, 1 to 16 (default: the largest that fits)",
+    {"--scale", nullptr, "N", "show the game N times larger in a window, 1 to 16 (default: the largest that fits)",
      [](Options& o, const char* value, const char** why) {
          char* end = nullptr;
          errno = 0;
@@ -94,9 +94,13 @@ void printHelp(std::FILE* to)
 {
     static const char* const kKeys[][2] = {
         {"1-7, F1-F7", "choose a weapon (the letters F U C R E M L too)"},
+        {"P, Pause", "pause, and go on"},
         {"Ctrl+N", "new game"},
         {"Ctrl+S, Ctrl+M", "daytime or moonlight pictures"},
         {"F11, Alt+Enter", "full screen and back"},
+        {"F12", "save the picture in your pictures folder"},
+        {"+ (or =), -", "sound louder, softer"},
+        {"0, F9", "sound off and on"},
         {"Ctrl+Q, Escape", "quit (8 and F8 too)"},
     };
     printUsage(to);

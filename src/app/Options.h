@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <optional>
 #include <string>
 
 // The game's command line. Each option is one row of the table in
@@ -16,8 +17,9 @@ public:
     bool parse(int argc, const char* const* argv, std::FILE* out = stdout, std::FILE* err = stderr);
     int exitStatus() const { return mExitStatus; }
 
-    bool fullScreen = false;
-    int scale = 0;  // 0: the largest factor that fits the screen
+    // What the command line asks of the screen; unset, the remembered settings say.
+    std::optional<bool> fullScreen;  // --fullscreen or --window
+    int scale = 0;                   // --scale N; 0 when not given
 
     // At most one demo option is given.
     std::string mRecord;    // --record FILE: play, and write the game to FILE

@@ -37,6 +37,7 @@ int zorpwackMain(const Options& options)
     CApplication application;
     gApplication = &application;
     application.useDemo(std::move(reader), !options.mTimedemo.empty(), std::move(writer));
+    application.useSettings(options);
     // Before any thread starts, so that every thread leaves the signals to it.
     // A quit takes the engine's closing pause; a start-up that waits longer
     // than that on a display that never answers is given up.

@@ -2,7 +2,6 @@
 
 #include "app/Options.h"
 #include "app/ZorpwackMain.h"
-#include "platform/Window.h"
 
 int main(int argc, char** argv, char**)
 {
@@ -11,6 +10,5 @@ int main(int argc, char** argv, char**)
     Options options;
     if (!options.parse(argc, argv))
         return options.exitStatus();
-    platform::Window::SetStartPresentation(options.scale, options.fullScreen);
     return zorpwackMain(options);
 }

@@ -90,7 +90,10 @@ CMoteur::CMoteur()
       mShots(0),
       mScoreDirty(false),
       mOver(false),
+      mUnderWay(false),
       mGame(1),
+      mPause(0),
+      mWake(0),
       mLastActivity(0),
       mIdleDelay(10),
       mFrameSem(-1)
@@ -166,6 +169,9 @@ bool CMoteur::newGame()
     mScoreDirty = true;
     mPhase = 0;
     mOver.store(false);
+    mUnderWay.store(false);
+    // The player asked for this game: it starts, whatever they paused before.
+    mPause.fetch_and(~kPauseKey);
     mQuietEnd.store(false);
     mRunning.store(true);
     return createTortues();
@@ -181,7 +187,11 @@ void CMoteur::boucleMoteur()
 {
     mFrameSem = platform::create_sem(0, "frame rate sem");
     startLoop();
-    while (mInputs.running(mRunning.load(kRelaxed))) {
+    for (;;) {
+        // Paused, no frame runs: a recording holds no paused time.
+        waitWhilePaused();
+        if (!mInputs.running(mRunning.load(kRelaxed)))
+            break;
         const platform::bigtime_t start = platform::system_time();
         runFrame();
         // No catch-up: an overrunning frame is followed at once by the next.
@@ -196,15 +206,58 @@ void CMoteur::boucleMoteur()
             break;
     }
     mInputs.finish(mRemaining, mShots, gVideo->playfieldHash());
-    closeLoop();
-    if (mFrameSem >= 0)
-        platform::delete_sem(mFrameSem);
-    mFrameSem = -1;
-    // A playback that reached its end quits; the end of the game it shows is no new result.
+    // A playback that reached its end quits; the end of the game it shows is
+    // no new result. Asked before the closing pause, which then shows it.
     if (mInputs.replaying() && mRunning.load(kRelaxed)) {
         if (platform::Application* app = platform::Application::Current())
             app->PostMessage(platform::kQuitRequested);
     }
+    closeLoop();
+    if (mFrameSem >= 0)
+        platform::delete_sem(mFrameSem);
+    mFrameSem = -1;
+}
+
+void CMoteur::setPause(uint32_t reason, bool on)
+{
+    // A playback goes on for whoever watches it, in front or not.
+    if (reason == kPauseFocus && mInputs.replaying())
+        return;
+    if (on)
+        mPause.fetch_or(reason);
+    else
+        mPause.fetch_and(~reason);
+    wake();
+}
+
+void CMoteur::stop(bool quiet)
+{
+    if (quiet)
+        mQuietEnd.store(true);
+    mRunning.store(false);
+    wake();
+}
+
+void CMoteur::wake()
+{
+    mWake.fetch_add(1);
+    mWake.notify_all();
+}
+
+void CMoteur::waitWhilePaused()
+{
+    if (!isPaused() || !mRunning.load())
+        return;
+    const platform::bigtime_t start = platform::system_time();
+    // The voices stand still where they are: a loop goes on from there.
+    mSound.setPaused(true);
+    gVideo->drawBanner("PAUSED");
+    gVideo->redraw(1);
+    for (uint32_t seen = mWake.load(); isPaused() && mRunning.load(); seen = mWake.load())
+        mWake.wait(seen);
+    // The idle timer stood still too.
+    mLastActivity += platform::system_time() - start;
+    mSound.setPaused(false);
 }
 
 void CMoteur::startLoop()
@@ -281,6 +334,7 @@ void CMoteur::runFrame()
     mInputs.endFrame(mFrame);
 
     oneFrame();
+    mUnderWay.store(mShots != 0 || mRemaining != kNbTortues, kRelaxed);
 }
 
 bool CMoteur::gameOver()
@@ -302,11 +356,25 @@ void CMoteur::closeLoop()
     if (!mSoundOk || mQuietEnd.load())
         return;
     playSound(kSoundOut);
-    // Quitting waits the pause out; a new game cuts it short.
+    // Quitting waits the pause out; a new game or a second quit cuts it short.
+    // The last zorp's death pauses here too: only a quit says the game is ending.
+    bool quitShown = false;
     const platform::bigtime_t end = platform::system_time() + kClosingPause;
     for (platform::bigtime_t left = kClosingPause; left > 0 && !mQuietEnd.load();
-         left = end - platform::system_time())
+         left = end - platform::system_time()) {
+        if (!quitShown && !mRunning.load()) {
+            showQuitting();
+            quitShown = true;
+        }
         platform::snooze(std::min(left, kFramePeriod));
+    }
+}
+
+void CMoteur::showQuitting()
+{
+    gVideo->dimPlayfield();
+    gVideo->drawBanner("QUITTING");
+    gVideo->redraw(1);
 }
 
 void CMoteur::oneFrame()
@@ -422,7 +490,10 @@ void CMoteur::bougeTortues(uint32_t phase)
     else if (mode == kModeMarker)
         gVideo->blitSpriteMask(mMarkerX, mMarkerY, kSpriteMarker, 0);
 
-    if (mFrame.fireHeld) {
+    // A playback shows where its player aimed all along; a game, only while firing.
+    const bool aimed =
+        mInputs.replaying() && (mFrame.transit == platform::kInsideView || mFrame.transit == platform::kEnteredView);
+    if (mFrame.fireHeld || aimed) {
         const int32_t x = std::clamp(mFrame.mouseX - 16, 0, kMaxX);
         const int32_t y = std::clamp(mFrame.mouseY - 16, 0, kMaxY);
         gVideo->blitSpriteMask(x, y, kSpriteFireMark, 0);
@@ -583,7 +654,7 @@ void CMoteur::postCommand(uint32_t code, uint32_t value, int32_t data)
 
 void CMoteur::mouseDown(int32_t x, int32_t y)
 {
-    if (mInputs.replaying())
+    if (mInputs.replaying() || isPaused())
         return;
     mInputs.buttonDown();
     switch (mMode.load(kRelaxed)) {
@@ -618,6 +689,11 @@ void CMoteur::mouseMoved(int32_t x, int32_t y, uint32_t transit)
 
 void CMoteur::keyDown(uint32_t key)
 {
+    if (key == 'p' || key == 'P') {
+        mPause.fetch_xor(kPauseKey);
+        wake();
+        return;
+    }
     int32_t slot = -1;
     switch (key) {
     case '1': case 'f': case 'F': slot = 0; break;
@@ -632,13 +708,19 @@ void CMoteur::keyDown(uint32_t key)
     }
     if (slot < 0)
         return;
-    if (!mInputs.replaying()) {
+    if (takesCommands()) {
         postCommand(kCmdArme, static_cast<uint32_t>(slot), 0);
     } else if (slot == 7) {
-        // A playback takes no orders but the one to quit.
+        // A playback, a paused game or one that is ending takes no orders
+        // but the one to quit.
         if (platform::Application* app = platform::Application::Current())
             app->PostMessage(platform::kQuitRequested);
     }
+}
+
+bool CMoteur::takesCommands() const
+{
+    return !mInputs.replaying() && !isPaused() && mRunning.load() && !mOver.load();
 }
 
 void CMoteur::redrawArme()

@@ -28,6 +28,13 @@ public:
     static constexpr int32_t kModeExplosive = 5;  // dynamite and bomb
     static constexpr int32_t kModeElectric = 6;
 
+    // Why the game stands still; any of them pauses it, and it goes on once
+    // none is left.
+    static constexpr uint32_t kPauseKey = 1;    // the player pressed P or Pause
+    static constexpr uint32_t kPauseFocus = 2;  // the window is in the background or minimised
+    static constexpr uint32_t kPauseMenu = 4;   // the menu is open
+    static constexpr uint32_t kPauseAlert = 8;  // an alert is up
+
     CMoteur();
     virtual ~CMoteur();
 
@@ -39,24 +46,35 @@ public:
     void mouseUp();
     void mouseMoved(int32_t x, int32_t y, uint32_t transit);
     void keyDown(uint32_t key);
+    // Any thread: `reason` begins or ends. A playback is not paused by the
+    // window going to the background.
+    void setPause(uint32_t reason, bool on);
+    bool isPaused() const { return mPause.load() != 0; }
     // Application thread.
     void redrawArme();
+    // Ends the frame loop, a pause included; `quiet` (a new game) also
+    // leaves out the closing sound and pause, or cuts them short.
+    void stop(bool quiet);
     // A fresh game: 200 new zorps, both counters and the slot as at start-up.
     // Only while no engine thread runs; false when the zorps can't be made.
     bool newGame();
     // True once the last zorp of the game is dead.
     bool isOver() const { return mOver.load(); }
+    // True once the game has something to lose: a shot fired or a zorp dead.
+    bool isUnderWay() const { return mUnderWay.load(); }
     // The number of the game under way, 1 for the first; its end carries it
     // in the field "game". Changes only in newGame.
     uint32_t game() const { return mGame; }
 
     // Where the frames take their input: live, recorded, or from a demo.
     CFrameInputs& inputs() { return mInputs; }
+    // The mixer, whose volume any thread may set.
+    CSound& sound() { return mSound; }
 
-    // Cleared by the application to stop the engine.
+    // Cleared by the application (through stop) to stop the engine.
     std::atomic<bool> mRunning;
-    // Set with mRunning cleared to stop for a new game: no closing sound or
-    // pause, and a closing pause under way is cut short.
+    // Set with mRunning cleared to stop for a new game, or by a second quit:
+    // no closing sound or pause, and a closing pause under way is cut short.
     std::atomic<bool> mQuietEnd;
 
 protected:
@@ -67,6 +85,12 @@ protected:
     void runFrame();
     bool gameOver();
     void closeLoop();
+
+    // Blocks while the game is paused, the sounds held and "PAUSED" shown,
+    // until it goes on or is stopped; at once when it is not paused.
+    void waitWhilePaused();
+    // What the playfield shows while the game quits.
+    void showQuitting();
 
     void oneFrame();
     void makeAhSound();
@@ -114,7 +138,14 @@ protected:
     uint32_t mShots;
     bool mScoreDirty;
     std::atomic<bool> mOver;
+    // Written by the engine each frame, read by the application's New Game.
+    std::atomic<bool> mUnderWay;
     uint32_t mGame;
+
+    // The pause's reasons, set by any thread; mWake changes whenever they or
+    // the run flag do, and a paused engine thread waits on it.
+    std::atomic<uint32_t> mPause;
+    std::atomic<uint32_t> mWake;
 
     // The idle timer: last activity and the delay, in whole seconds, before an idle sound.
     platform::bigtime_t mLastActivity;
@@ -126,4 +157,8 @@ private:
     void kill(STortue& tortue, double speed, int32_t corpse);
     void shuffleBag(uint32_t& mask, uint32_t count, uint32_t base);
     void postCommand(uint32_t code, uint32_t value, int32_t data);
+    void wake();
+    // Whether the frame loop still takes commands from the port; when it does
+    // not, a quit goes straight to the application.
+    bool takesCommands() const;
 };

@@ -26,12 +26,6 @@ class WindowPresenter;
 // top alert, releases (a button coming up, the pointer leaving) still reach
 // the window, and the window's other input is dropped.
 //
-// SDL wakes a thread waiting for events through the last window it made,
-// and may still be on its way there when that window goes (see
-// WindowEvents). So the window's thread never waits while an alert's SDL
-// window exists: it polls instead (PollsWhileUp), and an alert's window is
-// only ever destroyed when no wait has named it.
-//
 // In the browser (AlertHostWeb.cpp) the page has one canvas: alerts have no
 // windows of their own but are drawn over the window's frame (ComposeOver),
 // and the window's input goes to them the same way.
@@ -52,9 +46,6 @@ public:
     // application is quitting they are answered with their Escape button instead.
     void OpenWaiting(WindowPresenter& parent, Rect area);
     bool IsUp() const;
-    // While an alert's SDL window exists the window's thread polls for
-    // events, since SDL could wake a wait through that window after it is gone.
-    bool PollsWhileUp() const { return IsUp(); }
     // Takes the event if it is an alert's or waits behind the alerts; false
     // when it goes on to the window as usual.
     bool Take(const SDL_Event& event, WindowPresenter& parent);

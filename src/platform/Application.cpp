@@ -37,9 +37,14 @@ Application* Application::Current()
 
 void Application::PostMessage(const Message& message)
 {
-    if (message.what == kQuitRequested && !mQuitting.exchange(true)) {
-        // Whoever waits on an alert now gets its Escape button at once.
-        WindowEvents::Post(0, WindowEvents::kDismissAlerts);
+    if (message.what == kQuitRequested) {
+        if (!mQuitting.exchange(true)) {
+            // Whoever waits on an alert now gets its Escape button at once.
+            WindowEvents::Post(0, WindowEvents::kDismissAlerts);
+        } else {
+            // The loop may be busy with the first: the second acts here.
+            HurryQuit();
+        }
     }
     // Signalled under the lock: the loop may take the message, end, and the
     // application go before a signal sent after the unlock would be done.

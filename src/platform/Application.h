@@ -29,15 +29,16 @@ public:
     const std::string& Signature() const { return mSignature; }
 
     // Queues a message for the loop; safe from any thread, never blocks. A
-    // quit request is final: from then on the application is quitting.
+    // quit request is final: from then on the application is quitting, and
+    // every further one calls HurryQuit on the posting thread at once.
     void PostMessage(const Message& message);
     void PostMessage(uint32_t what) { PostMessage(Message(what)); }
 
     // Once a quit has been asked for, every alert open or asked for is
     // answered with its Escape button, so that nothing stands in its way.
     bool IsQuitting() const { return mQuitting.load(); }
-    // A second quit request came while the first is under way. Any thread:
-    // cut short whatever the quit still waits for.
+    // A second quit request came while the first is under way, or is done.
+    // Any thread: cut short whatever the quit still waits for.
     virtual void HurryQuit() {}
 
     // Runs the loop on the calling thread until a quit request is agreed to.

@@ -34,6 +34,7 @@ void InputRouter::MouseMoved(int x, int y, uint32_t buttons)
     if (!lock)
         return;
     mPointer = Point(float(x), float(y));
+    mPointerIn = true;
     MenuBar* bar = mWindow.mMenuBar;
     if (bar && bar->isTracking()) {
         bar->trackMoved(mPointer);
@@ -66,6 +67,7 @@ void InputRouter::PointerLeft()
     WindowLocker lock(mWindow);
     if (!lock)
         return;
+    mPointerIn = false;
     for (View* view : mWindow.mChildren) {
         if (!view->mPointerInside)
             continue;
@@ -84,6 +86,7 @@ void InputRouter::MouseButton(int x, int y, bool down, uint32_t buttons)
     if (!lock)
         return;
     mPointer = Point(float(x), float(y));
+    mPointerIn = true;
     MenuBar* bar = mWindow.mMenuBar;
     if (bar && bar->isTracking()) {
         if (!down)
@@ -117,9 +120,13 @@ void InputRouter::Key(int32_t sym, uint16_t mod)
     WindowLocker lock(mWindow);
     if (!lock)
         return;
-    // The screen's own keys: F11 and Alt+Enter, never seen by the views.
+    // The screen's own keys: F11 and Alt+Enter, F12, never seen by the views.
     if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT))) {
         mWindow.applyFullScreen(!mWindow.mFullScreen.load());
+        return;
+    }
+    if (sym == SDLK_F12) {
+        mWindow.takeScreenshot();
         return;
     }
     MenuBar* bar = mWindow.mMenuBar;
@@ -154,6 +161,14 @@ void InputRouter::Text(const char* text)
         sendKey(std::string(p, length), 0);
         p += length;
     }
+}
+
+std::shared_ptr<const Cursor> InputRouter::CursorAtPointer() const
+{
+    if (!mPointerIn || (mWindow.mMenuBar && mWindow.mMenuBar->isTracking()))
+        return nullptr;
+    View* view = viewAt(int(mPointer.x), int(mPointer.y));
+    return view ? view->mCursor : nullptr;
 }
 
 void InputRouter::sendKey(const std::string& bytes, int32_t key)

@@ -34,6 +34,8 @@ bool KeyTranslator::ByteForKey(int32_t sdlKey, uint8_t& byte)
 
 int32_t KeyTranslator::FunctionKey(int32_t sdlKey)
 {
+    if (sdlKey == SDLK_PAUSE)
+        return kPauseKey;
     return sdlKey >= SDLK_F1 && sdlKey <= SDLK_F12 ? kF1Key + (sdlKey - SDLK_F1) : 0;
 }
 

@@ -13,7 +13,7 @@ enum : uint8_t {
     kEnterKey = 0x0A,
     kPageUpKey = 0x0B,
     kPageDownKey = 0x0C,
-    kFunctionKey = 0x10,  // the message's "key" field says which: F1 is 2 ... F12 is 13
+    kFunctionKey = 0x10,  // the message's "key" field says which: F1 is 2 ... F12 is 13, Pause 16
     kEscapeKey = 0x1B,
     kLeftArrow = 0x1C,
     kRightArrow = 0x1D,
@@ -22,13 +22,14 @@ enum : uint8_t {
     kDeleteKey = 0x7F,
 };
 constexpr int32_t kF1Key = 2;
+constexpr int32_t kPauseKey = 16;
 
 // What the views receive for SDL's keys and typed text.
 class KeyTranslator {
 public:
     // The byte of a key that types no text; false for any other key.
     static bool ByteForKey(int32_t sdlKey, uint8_t& byte);
-    // kF1Key ... kF1Key + 11 for F1-F12, 0 for any other key.
+    // kF1Key ... kF1Key + 11 for F1-F12, kPauseKey for Pause, 0 for any other key.
     static int32_t FunctionKey(int32_t sdlKey);
     // Length in bytes of the UTF-8 character `text` starts with, never
     // running past the terminating zero; 0 at the end of the text.

@@ -269,6 +269,7 @@ void MenuBar::MouseDown(Point where)
 
 void MenuBar::open(int index)
 {
+    const bool beginning = !isTracking();
     mOpen = index;
     mHighlight = -1;
     const Menu& menu = *mMenus[size_t(index)];
@@ -278,13 +279,18 @@ void MenuBar::open(int index)
         text(menu.ItemAt(i)->ShortcutLabel());
     }
     Draw(Bounds());
+    if (beginning && Window())
+        Window()->MenusBeginning();
 }
 
 void MenuBar::close()
 {
+    const bool ending = isTracking();
     mOpen = -1;
     mHighlight = -1;
     Draw(Bounds());
+    if (ending && Window())
+        Window()->MenusEnded();
 }
 
 void MenuBar::trackMoved(Point p)

@@ -150,6 +150,29 @@ rgb_color View::ViewColor() const
     return mViewColor;
 }
 
+void View::SetViewCursor(std::shared_ptr<const Cursor> cursor)
+{
+    bool locked = mWindow && mWindow->Lock();
+    if (mWindow && !locked)
+        return;
+    mCursor = std::move(cursor);
+    if (locked) {
+        // The window's thread shows it, should the pointer be over the view.
+        mWindow->wake();
+        mWindow->Unlock();
+    }
+}
+
+std::shared_ptr<const Cursor> View::ViewCursor() const
+{
+    if (mWindow && mWindow->Lock()) {
+        std::shared_ptr<const Cursor> cursor = mCursor;
+        mWindow->Unlock();
+        return cursor;
+    }
+    return mCursor;
+}
+
 void View::Invalidate()
 {
     if (!mWindow || !mWindow->Lock())

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/ColorMap.h"
@@ -9,6 +10,7 @@
 namespace platform {
 
 class Bitmap;
+class Cursor;
 class Window;
 
 // Transit codes of MouseMoved.
@@ -49,6 +51,10 @@ public:
     void SetViewColor(rgb_color color);
     rgb_color ViewColor() const;
 
+    // The pointer's shape over the view; none (the default) is the usual arrow.
+    void SetViewCursor(std::shared_ptr<const Cursor> cursor);
+    std::shared_ptr<const Cursor> ViewCursor() const;
+
     // Copies the part `source` of the bitmap 1:1 to `destination`, given in
     // the view's coordinates, through the screen colour map. Only what lies
     // in the visible part of the view reaches the window. Any thread may
@@ -79,6 +85,7 @@ private:
     Rect mFrame;
     Point mScroll;
     rgb_color mViewColor{255, 255, 255, 255};
+    std::shared_ptr<const Cursor> mCursor;
     bool mPointerInside = false;  // for the transit codes
 };
 

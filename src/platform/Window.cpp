@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cctype>
@@ -20,8 +21,10 @@
 #include "platform/InputRouter.h"
 #include "platform/MenuBar.h"
 #include "platform/ReportError.h"
+#include "platform/Screenshots.h"
 #include "platform/Sdl.h"
 #include "platform/View.h"
+#include "platform/WindowCursor.h"
 #include "platform/WindowEvents.h"
 #include "platform/WindowLocker.h"
 #include "platform/WindowPresenter.h"
@@ -38,9 +41,6 @@ struct Window::SyncState {
 namespace {
 
 std::atomic<uintptr_t> gNextSerial{1};
-
-// How often the window's thread looks for events while an alert is up, in ms.
-constexpr uint32_t kAlertPoll = 15;
 
 }  // namespace
 
@@ -181,8 +181,9 @@ bool Window::openOnThread()
         return false;
     }
     mPresenter = std::make_unique<WindowPresenter>(mWidth, mHeight);
-    if (!mPresenter->Open(mTitle, int(mFrame.left), int(mFrame.top))) {
-        reportError("window", mTitle, SDL_GetError());
+    const std::string title = Title();
+    if (!mPresenter->Open(title, int(mFrame.left), int(mFrame.top))) {
+        reportError("window", title, SDL_GetError());
         mPresenter.reset();
         sdlQuitSubSystem(SDL_INIT_VIDEO);
         return false;
@@ -192,8 +193,12 @@ bool Window::openOnThread()
         mPresenter->SetIcon(mIcon, mIconWidth, mIconHeight);
     mFont = Font::open(Font::kDefaultPath, look::kFontSize);
     mInput = std::make_unique<InputRouter>(*this);
+    mCursor = std::make_unique<WindowCursor>();
+    mShots = std::make_unique<Screenshots>();
     mStaging.resize(mFrameBuffer.size());
-    WindowEvents::Open(mSerial);
+    mWakeFd = WindowEvents::Open(mSerial);
+    // Asked for before the loop ran, or while it was starting.
+    applyFillMode();
     screenChanged();
     if (mPresenter->IsFullScreen()) {
         mFullScreen.store(true);
@@ -211,39 +216,54 @@ void Window::runLoop()
 {
     SDL_Event event;
     while (!mQuitLoop.load()) {
-        bool got = false;
-        if (mAlerts->PollsWhileUp()) {
-            got = SDL_PollEvent(&event);
-            if (!got)
-                SDL_Delay(kAlertPoll);
-        } else {
-            // Everything that needs the thread posts an event: the time-out
-            // only guards against a post that found SDL's queue full.
-            got = SDL_WaitEventTimeout(&event, 1000);
-        }
-        if (got) {
+        while (!mQuitLoop.load() && SDL_PollEvent(&event))
             handleEvent(&event);
-            while (!mQuitLoop.load() && SDL_PollEvent(&event))
-                handleEvent(&event);
-        }
         // The screen may have changed mode behind our back: the browser
         // leaves full screen by itself on Escape.
         followScreenMode();
+        alertsChanged();
+        updateCursor();
         paintPending();
         if (mAlerts->TakeFrameChange())
             markDirty();
         if (mDirty.load(std::memory_order_relaxed))
             present();
+        if (mQuitLoop.load())
+            break;
+        // Presenting talks to the display, which may have queued events meanwhile.
+        SDL_PumpEvents();
+        if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+            waitForEvents();
     }
+}
+
+void Window::waitForEvents()
+{
+    // Everything that needs the thread posts an event: the time-out only
+    // guards against a post that found SDL's queue full.
+    constexpr int kTimeout = 1000;
+    const int display = mPresenter->ConnectionFd();
+    if (display < 0 || mWakeFd < 0) {
+        // No display connection to watch (the dummy driver, for one): SDL waits.
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, kTimeout))
+            handleEvent(&event);
+        return;
+    }
+    pollfd fds[2] = {{display, POLLIN, 0}, {mWakeFd, POLLIN, 0}};
+    if (poll(fds, 2, kTimeout) > 0 && fds[1].revents != 0)
+        WindowEvents::Drain(mWakeFd);
 }
 
 void Window::closeOnThread()
 {
     mLock.SetClosing();
     Application::unregisterWindow(this);
+    mShots.reset();  // the last picture is written first
     {
         WindowEvents::Retire retire(mSerial);
         mAlerts->CloseAll();
+        mCursor.reset();
         mInput.reset();
         mFont.reset();
         mPresenter.reset();
@@ -309,6 +329,16 @@ void Window::wake()
 }
 
 // ---- alerts ----
+
+void Window::alertsChanged()
+{
+    const bool up = mAlerts->IsUp();
+    if (up == mAlertsUp)
+        return;
+    mAlertsUp = up;
+    if (WindowLocker lock{*this})
+        AlertsShown(up);
+}
 
 void Window::SetAlertArea(Rect area)
 {
@@ -381,8 +411,14 @@ void Window::SetStartPresentation(int scale, bool fullScreen)
 
 void Window::screenChanged()
 {
-    mFactor.store(mPresenter->Factor());
+    const int factor = mPresenter->Factor();
+    mFactor.store(factor);
     markDirty();
+    if (mPresenter->IsFullScreen() || factor == mWindowFactor)
+        return;
+    mWindowFactor = factor;
+    if (WindowLocker lock{*this})
+        WindowScaleChanged(factor);
 }
 
 void Window::SetFullScreen(bool fullScreen)
@@ -410,9 +446,78 @@ void Window::followScreenMode()
         ScreenModeChanged(fullScreen);
 }
 
+std::string Window::Title()
+{
+    WindowLocker lock(*this);
+    return lock ? mTitle : std::string();
+}
+
+void Window::SetTitle(const std::string& title)
+{
+    if (WindowLocker lock{*this}) {
+        mTitle = title;
+        post(WindowEvents::kTitle);
+    }
+}
+
+void Window::SetFillMode(bool fill)
+{
+    mFillMode.store(fill);
+    if (IsWindowThread())
+        applyFillMode();
+    else
+        post(WindowEvents::kFillMode);
+}
+
+void Window::applyFillMode()
+{
+    const bool fill = mFillMode.load();
+    if (fill == mPresenter->IsFill())
+        return;
+    mPresenter->SetFill(fill);
+    screenChanged();
+    if (WindowLocker lock{*this})
+        FillModeChanged(fill);
+}
+
+void Window::updateCursor()
+{
+    // Alerts and the open menu have the usual arrow.
+    std::shared_ptr<const Cursor> wanted;
+    if (!mAlerts->IsUp())
+        if (WindowLocker lock{*this})
+            wanted = mInput->CursorAtPointer();
+    mCursor->Show(wanted, mPresenter->Factor());
+}
+
 void Window::SetScreenSize(int width, int height)
 {
     post(WindowEvents::kScreenSize, uint64_t(uint32_t(width)) << 32 | uint32_t(height));
+}
+
+bool Window::SetScreenshotPlace(std::string folder, std::string prefix)
+{
+    auto plain = [](const std::string& name) {
+        return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+    };
+    if (!plain(folder) || !plain(prefix))
+        return false;
+    WindowLocker lock(*this);
+    if (!lock)
+        return false;
+    mShotFolder = std::move(folder);
+    mShotPrefix = std::move(prefix);
+    return true;
+}
+
+void Window::takeScreenshot()
+{
+    WindowLocker lock(*this);
+    if (!lock || mShotPrefix.empty())
+        return;
+    std::vector<uint32_t> pixels(mFrameBuffer.size());
+    composeLocked(pixels.data());
+    mShots->Save(std::move(pixels), mWidth, mHeight, mShotFolder, mShotPrefix);
 }
 
 void Window::CopyFrame(std::vector<uint32_t>& pixels, int& width, int& height)
@@ -490,9 +595,10 @@ void Window::handleEvent(const void* raw)
         break;
     case SDL_KEYDOWN:
         // A held Ctrl + key runs its menu item once, not at the repeat rate,
-        // and a held F11 or Alt+Enter toggles the screen once.
+        // a held F11 or Alt+Enter toggles the screen once, a held F12 saves one picture.
         if (ours(event.key.windowID) &&
-            !(event.key.repeat && ((event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) || event.key.keysym.sym == SDLK_F11)))
+            !(event.key.repeat && ((event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) ||
+                                   event.key.keysym.sym == SDLK_F11 || event.key.keysym.sym == SDLK_F12)))
             mInput->Key(event.key.keysym.sym, event.key.keysym.mod);
         break;
     case SDL_TEXTINPUT:
@@ -527,6 +633,9 @@ void Window::handleOwnEvent(const void* raw)
     case WindowEvents::kFullScreen:
         applyFullScreen(value != 0);
         break;
+    case WindowEvents::kFillMode:
+        applyFillMode();
+        break;
     case WindowEvents::kScreenSize:
         mPresenter->SetSize(int(value >> 32), int(value & 0xFFFFFFFFu));
         screenChanged();
@@ -541,6 +650,13 @@ void Window::handleOwnEvent(const void* raw)
     case WindowEvents::kDismissAlerts:
         mAlerts->Dismiss(*mPresenter);
         break;
+    case WindowEvents::kTitle: {
+        std::string title;
+        if (WindowLocker lock{*this})
+            title = mTitle;
+        SDL_SetWindowTitle(mPresenter->SdlWindow(), title.c_str());
+        break;
+    }
     }
 }
 
@@ -563,7 +679,33 @@ void Window::handleWindowEvent(const void* raw)
         if (WindowLocker lock{*this}; lock && QuitRequested())
             mQuitLoop.store(true);
         break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        mHasFocus = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        activationChanged();
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+        mMinimised = true;
+        activationChanged();
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+        mMinimised = false;
+        activationChanged();
+        break;
     }
+}
+
+void Window::activationChanged()
+{
+    const bool active = mHasFocus && !mMinimised;
+    if (active == mActive)
+        return;
+    mActive = active;
+    if (WindowLocker lock{*this})
+        WindowActivated(active);
 }
 
 bool Window::quitShortcutTaken(const void* raw)

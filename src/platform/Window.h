@@ -20,7 +20,9 @@ class AlertPanel;
 class Font;
 class InputRouter;
 class MenuBar;
+class Screenshots;
 class View;
+class WindowCursor;
 class WindowPresenter;
 
 // Window flags.
@@ -49,8 +51,8 @@ constexpr uint32_t kKeyDown = FourCC("_KYD");    // "bytes" (string), "modifiers
 // - created: the constructing thread builds it (AddChild, SetIcon, SetAlertArea);
 //   Lock works, nothing is on screen, no thread runs.
 // - shown: its thread runs the loop. Any thread may Lock it, draw, Invalidate,
-//   SetFullScreen, SetScreenSize, Sync, ask for alerts, or Quit it. Input and
-//   the hooks run on the window's thread with the window locked.
+//   SetFullScreen, SetFillMode, SetScreenSize, Sync, ask for alerts, or Quit
+//   it. Input and the hooks run on the window's thread with the window locked.
 // - closing: the lock refuses every new taker (Lock returns false), alerts are
 //   answered -1, the SDL windows go. Another thread may still hold a pointer
 //   to the window but must not touch it unless Lock succeeds, which it won't.
@@ -107,7 +109,16 @@ public:
     // Desktop full screen, or back to the window at its last size. Any thread.
     void SetFullScreen(bool fullScreen);
     bool IsFullScreen() const { return mFullScreen.load(); }
-    // The whole factor the frame is shown at; the frame itself never changes size.
+    // Filled: the whole factor, then one smooth step to the largest size that
+    // fits the screen (or the window), keeping the aspect; else pixel-exact,
+    // the default. Any thread, before Show too.
+    void SetFillMode(bool fill);
+    bool IsFillMode() const { return mFillMode.load(); }
+    // Runs on the window's thread, with the window locked, once the fill
+    // mode changed, or the window opened filled.
+    virtual void FillModeChanged(bool fill) { (void)fill; }
+    // The whole factor the frame is shown at (filled, the step before the
+    // smooth one); the frame itself never changes size.
     int ScaleFactor() const { return mFactor.load(); }
     // Sizes the window on screen, in screen points. Any thread.
     void SetScreenSize(int width, int height);
@@ -116,12 +127,35 @@ public:
     // Runs on the window's thread, with the window locked, once the window
     // went to full screen or back, or started in full screen.
     virtual void ScreenModeChanged(bool fullScreen) { (void)fullScreen; }
+    // Runs on the window's thread, with the window locked, when the factor
+    // of the picture in the window (not in full screen) is first known once
+    // the window opened in it, and whenever a new size changes it.
+    virtual void WindowScaleChanged(int factor) { (void)factor; }
+
+    // What comes between the player and the window, and goes. Each runs on
+    // the window's thread, with the window locked, when its state changes.
+    // Active: the window has the keyboard and is not minimised. A window is
+    // taken as active until the system says otherwise.
+    virtual void WindowActivated(bool active) { (void)active; }
+    // The menu bar's menu opened, and closed.
+    virtual void MenusBeginning() {}
+    virtual void MenusEnded() {}
+    // The first of the window's alerts came up, or the last went.
+    virtual void AlertsShown(bool shown) { (void)shown; }
 
     Rect Frame() const { return mFrame; }
     Rect Bounds() const { return Rect(0, 0, mFrame.Width(), mFrame.Height()); }
-    const char* Title() const { return mTitle.c_str(); }
+    // The title the desktop shows. Any thread.
+    std::string Title();
+    void SetTitle(const std::string& title);
     uint32_t Flags() const { return mFlags; }
     bool IsWindowThread() const { return std::this_thread::get_id() == mThreadId.load(); }
+
+    // F12 saves the frame, pixel for pixel, as a PNG file in
+    // <pictures>/<folder>/<prefix>-<date>-<time>.png (see Screenshots); until
+    // this is called F12 does nothing. Plain names only: false for a name
+    // with a slash, empty, "." or "..". Any thread.
+    bool SetScreenshotPlace(std::string folder, std::string prefix);
 
     // For tests and tools: the content as the screen shows it (ARGB).
     void CopyFrame(std::vector<uint32_t>& pixels, int& width, int& height);
@@ -150,6 +184,7 @@ private:
     void threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_ptr<std::promise<void>> gone);
     bool openOnThread();
     void runLoop();
+    void waitForEvents();
     void closeOnThread();
     bool post(int32_t code, uint64_t value = 0) const;
     void wake();
@@ -167,10 +202,16 @@ private:
     void present();
     void applyFullScreen(bool fullScreen);
     void followScreenMode();
+    void applyFillMode();
     void screenChanged();
+    // Tells the hooks of a change in the window's activation or alerts.
+    void activationChanged();
+    void alertsChanged();
+    void updateCursor();
+    void takeScreenshot();
 
     Rect mFrame;
-    std::string mTitle;
+    std::string mTitle;  // guarded by the lock once shown
     uint32_t mFlags;
     int mWidth;
     int mHeight;
@@ -188,6 +229,8 @@ private:
     std::vector<View*> mNeedsPaint;
     Message* mCurrentMessage = nullptr;
     Rect mAlertArea;
+    std::string mShotFolder;
+    std::string mShotPrefix;  // empty: no screenshots
 
     const uintptr_t mSerial;  // names the window in SDL user events
     std::thread mThread;
@@ -196,7 +239,9 @@ private:
     std::atomic<bool> mDirty{false};
     std::atomic<bool> mWakePending{false};
     std::atomic<bool> mFullScreen{false};
+    std::atomic<bool> mFillMode{false};
     std::atomic<int> mFactor{1};
+    int mWindowFactor = 0;  // window thread only; 0 until shown in the window
     std::atomic<std::thread::id> mThreadId{};
     std::atomic<uint32_t> mSdlWindowId{0};
     std::shared_future<void> mGone;
@@ -208,8 +253,15 @@ private:
     // Window thread only.
     std::unique_ptr<WindowPresenter> mPresenter;
     std::unique_ptr<InputRouter> mInput;
+    std::unique_ptr<WindowCursor> mCursor;
+    std::unique_ptr<Screenshots> mShots;
     std::unique_ptr<Font> mFont;
     std::vector<uint32_t> mStaging;  // the composed frame on its way to the screen
+    int mWakeFd = -1;        // readable when something was posted to the window
+    bool mHasFocus = true;
+    bool mMinimised = false;
+    bool mActive = true;     // as the hook last heard it
+    bool mAlertsUp = false;  // likewise
 };
 
 }  // namespace platform

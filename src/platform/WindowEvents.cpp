@@ -1,16 +1,33 @@
 #include "platform/WindowEvents.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
+#include <sys/eventfd.h>
+#endif
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
 namespace platform {
 namespace {
 
+struct OpenWindow {
+    uintptr_t serial;
+    int fd;
+};
+
 std::mutex gMutex;
-std::vector<uintptr_t> gOpen;  // guarded by gMutex
+std::vector<OpenWindow> gOpen;  // guarded by gMutex
+
+void wakeUp(int fd)
+{
+    const uint64_t one = 1;
+    if (fd >= 0)
+        (void)!write(fd, &one, sizeof one);
+}
 
 }  // namespace
 
@@ -23,27 +40,59 @@ uint32_t WindowEvents::Type()
 bool WindowEvents::Post(uintptr_t serial, Code code, uint64_t value)
 {
     std::lock_guard lock(gMutex);
-    if (gOpen.empty() || (serial != 0 && std::find(gOpen.begin(), gOpen.end(), serial) == gOpen.end()))
+    auto target = std::find_if(gOpen.begin(), gOpen.end(), [serial](const OpenWindow& o) { return o.serial == serial; });
+    if (gOpen.empty() || (serial != 0 && target == gOpen.end()))
         return false;
     SDL_Event event{};
     event.type = Type();
     event.user.code = code;
     event.user.data1 = reinterpret_cast<void*>(serial);
     event.user.data2 = reinterpret_cast<void*>(uintptr_t(value));
-    return SDL_PushEvent(&event) == 1;
+    if (SDL_PushEvent(&event) != 1)
+        return false;
+    if (serial != 0) {
+        wakeUp(target->fd);
+    } else {
+        for (const OpenWindow& open : gOpen)
+            wakeUp(open.fd);
+    }
+    return true;
 }
 
-void WindowEvents::Open(uintptr_t serial)
+int WindowEvents::Open(uintptr_t serial)
 {
     Type();
+#ifdef __EMSCRIPTEN__
+    // In the browser there is no display connection to wait on beside it,
+    // nor eventfd: the window's thread waits inside SDL.
+    const int fd = -1;
+#else
+    const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+#endif
     std::lock_guard lock(gMutex);
-    gOpen.push_back(serial);
+    gOpen.push_back({serial, fd});
+    return fd;
+}
+
+void WindowEvents::Drain(int fd)
+{
+    uint64_t count = 0;
+    if (fd >= 0)
+        (void)!read(fd, &count, sizeof count);
 }
 
 WindowEvents::Retire::Retire(uintptr_t serial)
 {
     gMutex.lock();
-    gOpen.erase(std::remove(gOpen.begin(), gOpen.end(), serial), gOpen.end());
+    for (auto it = gOpen.begin(); it != gOpen.end();) {
+        if (it->serial != serial) {
+            ++it;
+            continue;
+        }
+        if (it->fd >= 0)
+            close(it->fd);
+        it = gOpen.erase(it);
+    }
 }
 
 WindowEvents::Retire::~Retire()

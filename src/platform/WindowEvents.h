@@ -4,16 +4,18 @@
 namespace platform {
 
 // The way other threads reach a window's thread: SDL user events naming the
-// window by its serial number, which unlike its address is never reused.
+// window by its serial number, which unlike its address is never reused,
+// with a file descriptor the window's thread can wait on beside its display
+// connection.
 //
-// SDL wakes a thread waiting for events by sending an X event to one of its
-// windows, picked when the wait began. A sender may still be on its way to
-// that window when the waiting thread goes on and destroys it, and the X
-// server then ends the process with BadWindow. So every post goes through
-// here, under one lock, and a window's thread destroys its own SDL window
-// only inside Retire, under the same lock: no post is under way then, and
-// none reaches the window afterwards. (Alerts' windows never get named by a
-// wait: see AlertHost.)
+// A thread waiting inside SDL is woken by an X event that another thread
+// sends to one of SDL's windows, over a display connection of its own. The X
+// server may take that request after the waiting thread has gone on and
+// destroyed the window, and then ends the process with BadWindow. So on X
+// the window's thread never waits inside SDL: it waits on its display
+// connection and on the descriptor posts make readable, and SDL, with nobody
+// waiting in it, never sends a wake-up. Posts go through here, under one
+// lock, which Retire takes while the window's SDL windows go.
 class WindowEvents {
 public:
     enum Code : int32_t {
@@ -24,6 +26,8 @@ public:
         kScreenSize = 5,     // value: width << 32 | height, in screen points
         kAlert = 6,          // an alert waits to be opened
         kDismissAlerts = 7,  // answer every alert with its Escape button
+        kTitle = 8,          // the title changed
+        kFillMode = 9,       // the window's fill mode changed
     };
 
     // The SDL event type of these events (registered once).
@@ -33,11 +37,14 @@ public:
     // Serial 0 reaches every window. False when nobody will take it.
     static bool Post(uintptr_t serial, Code code, uint64_t value = 0);
 
-    // The window's thread: its loop takes events from now on.
-    static void Open(uintptr_t serial);
+    // The window's thread: its loop takes events from now on. Returns a
+    // descriptor that becomes readable when something is posted to it (read
+    // it empty with Drain), or -1 when none could be made.
+    static int Open(uintptr_t serial);
+    static void Drain(int fd);
 
     // The window's thread, closing: no post reaches `serial` once this is
-    // made, and none is under way while it lives.
+    // made, and none is under way while it lives. Closes the descriptor.
     class Retire {
     public:
         explicit Retire(uintptr_t serial);

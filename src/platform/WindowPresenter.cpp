@@ -1,6 +1,7 @@
 #include "platform/WindowPresenter.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <atomic>
@@ -91,6 +92,13 @@ bool WindowPresenter::IsFullScreen() const
 #endif
 }
 
+void WindowPresenter::SetFill(bool fill)
+{
+    mFill = fill;
+    if (mWindow)
+        fit();
+}
+
 void WindowPresenter::SetSize(int width, int height)
 {
     SDL_SetWindowSize(mWindow, width, height);
@@ -108,7 +116,7 @@ void WindowPresenter::fit()
     SDL_GetWindowSize(mWindow, &points, &pointsHigh);
     SDL_GetWindowSizeInPixels(mWindow, &pixels, &pixelsHigh);
     mPixelsPerPoint = points > 0 && pixels > 0 ? float(pixels) / float(points) : 1.0f;
-    mScaler.Fit(mWidth, mHeight, pixels, pixelsHigh);
+    mScaler.Fit(mWidth, mHeight, pixels, pixelsHigh, mFill);
     mClearBorder = true;
 }
 
@@ -150,6 +158,17 @@ void WindowPresenter::ToScreen(int frameX, int frameY, int& x, int& y) const
     SDL_GetWindowPosition(mWindow, &windowX, &windowY);
     x = windowX + int(float(x) / mPixelsPerPoint);
     y = windowY + int(float(y) / mPixelsPerPoint);
+}
+
+int WindowPresenter::ConnectionFd() const
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(mWindow, &info) && info.subsystem == SDL_SYSWM_X11)
+        return ConnectionNumber(info.info.x11.display);
+#endif
+    return -1;
 }
 
 void WindowPresenter::TakeFocus()

@@ -10,9 +10,10 @@ struct SDL_Window;
 namespace platform {
 
 // A window's picture on screen: the SDL window showing the window's fixed
-// frame magnified by a whole factor and centred on black, in a window or on
-// the whole screen, with the desktop's icon. Only the window's thread, which
-// makes every SDL video call, uses it.
+// frame magnified by a whole factor (then, filled, smoothly to the largest
+// size that fits) and centred on black, in a window or on the whole screen,
+// with the desktop's icon. Only the window's thread, which makes every SDL
+// video call, uses it.
 class WindowPresenter {
 public:
     // For a frame of `width` x `height` pixels.
@@ -36,6 +37,9 @@ public:
     // the browser has granted it, and also when it leaves full screen by itself.
     bool SetFullScreen(bool fullScreen);
     bool IsFullScreen() const;
+    // Filled (see FrameScaler) or pixel-exact; before Open too.
+    void SetFill(bool fill);
+    bool IsFill() const { return mFill; }
     // The window's size on screen, in screen points.
     void SetSize(int width, int height);
     // The window's size changed on screen: fit the picture to it anew.
@@ -52,10 +56,15 @@ public:
     void ToScreen(int frameX, int frameY, int& x, int& y) const;
     // Screen pixels per point: above 1 on a high-density screen.
     float PixelsPerPoint() const { return mPixelsPerPoint; }
+    // The whole factor; when filled, the step before the smooth one.
     int Factor() const { return mScaler.Factor(); }
 
     // Raises the window and gives it the keyboard, with or without a window manager.
     void TakeFocus();
+
+    // The display connection SDL reads events from, for waiting on it
+    // beside other descriptors; -1 where there is none to watch (X11 only).
+    int ConnectionFd() const;
 
     SDL_Window* SdlWindow() const { return mWindow; }
     uint32_t WindowId() const { return mWindowId; }
@@ -74,6 +83,7 @@ private:
 #ifndef __EMSCRIPTEN__
     bool mFullScreen = false;  // in the browser, the page knows (PageScreen)
 #endif
+    bool mFill = false;
 };
 
 }  // namespace platform

@@ -63,17 +63,34 @@ int64_t readUpTo(platform::File& file, void* buffer, size_t size)
     return static_cast<int64_t>(done);
 }
 
-// Adds each sample to the four values of its two stereo frames, clamping
-// every sum to -32767..32767 (not -32768: the output stays symmetric).
-void mixVoice(int16_t* out, const int16_t* samples, uint32_t count)
+// The gain of each volume level below the loudest, 3 dB apart:
+// 32768 x 10^(-3k/20) for k = 1 to 9.
+constexpr int32_t kLevelGains[CSound::kLoudest - CSound::kSoftest] = {23198, 16423, 11627, 8231, 5827,
+                                                                      4125,  2920,  2068,  1464};
+
+// Adds each sample, times `gain` / 32768 rounded to the nearest, to the four
+// values of its two stereo frames, clamping every sum to -32767..32767 (not
+// -32768: the output stays symmetric). At unity the samples go in as they are.
+void mixVoice(int16_t* out, const int16_t* samples, uint32_t count, int32_t gain)
 {
+    const bool scaled = gain != CSound::kUnityGain;
     uint32_t i = 0;
 #if defined(__SSE2__)
     // Four samples at a time: a saturating add clamps to -32768..32767, and
     // the max then lifts -32768 to -32767, which is the same clamp.
     const __m128i floor = _mm_set1_epi16(-32767);
+    const __m128i factor = _mm_set1_epi16(static_cast<int16_t>(scaled ? gain : 0));
+    const __m128i half = _mm_set1_epi32(1 << 14);
     for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + i));
+        __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + i));
+        if (scaled) {
+            // The 32-bit products from their two halves, rounded and shifted
+            // back: the low four values are the scaled samples.
+            const __m128i low = _mm_mullo_epi16(s, factor);
+            const __m128i high = _mm_mulhi_epi16(s, factor);
+            const __m128i product = _mm_srai_epi32(_mm_add_epi32(_mm_unpacklo_epi16(low, high), half), 15);
+            s = _mm_packs_epi32(product, product);
+        }
         const __m128i pairs = _mm_unpacklo_epi16(s, s);           // s0 s0 s1 s1 s2 s2 s3 s3
         const __m128i first = _mm_unpacklo_epi32(pairs, pairs);   // s0 x4, s1 x4
         const __m128i second = _mm_unpackhi_epi32(pairs, pairs);  // s2 x4, s3 x4
@@ -84,7 +101,7 @@ void mixVoice(int16_t* out, const int16_t* samples, uint32_t count)
     }
 #endif
     for (; i < count; ++i) {
-        const int32_t s = samples[i];
+        const int32_t s = scaled ? (samples[i] * gain + (1 << 14)) >> 15 : samples[i];
         for (uint32_t k = 0; k < 4; ++k) {
             const int32_t sum = out[4 * i + k] + s;
             out[4 * i + k] = static_cast<int16_t>(std::clamp(sum, -32767, 32767));
@@ -185,6 +202,7 @@ void CSound::process(char* buffer, int32_t size)
         return;
     auto* out = reinterpret_cast<int16_t*>(buffer);
     const uint32_t frames = size > 0 ? static_cast<uint32_t>(size) / 4 : 0;
+    const int32_t gain = mGain.load(std::memory_order_relaxed);
 
     for (uint32_t i = 0; i < mNbSingles; ++i) {
         SSound& sound = mSingles[i];
@@ -192,7 +210,8 @@ void CSound::process(char* buffer, int32_t size)
         if (!voice.mPlaying)
             continue;
         const uint32_t samples = std::min(frames, sound.mLength - voice.mPos) / 2;
-        mixVoice(out, sound.mSamples + voice.mPos / 2, samples);
+        if (gain != 0)
+            mixVoice(out, sound.mSamples + voice.mPos / 2, samples, gain);
 
         const uint32_t pos = voice.mPos + 2 * samples;
         const SSound::Voice next{pos, pos < sound.mLength ? 1u : 0u};
@@ -217,6 +236,15 @@ void CSound::addSingle(uint32_t index)
     sound.mRepeat.store(0, std::memory_order_relaxed);
     sound.mVoice.store(SSound::Voice{0, 1}, std::memory_order_release);
     mNbSinglesPlaying.fetch_add(1, std::memory_order_release);
+}
+
+void CSound::setVolume(int32_t level, bool muted)
+{
+    level = std::clamp(level, kSoftest, kLoudest);
+    int32_t gain = level == kLoudest ? kUnityGain : kLevelGains[kLoudest - 1 - level];
+    if (muted)
+        gain = 0;
+    mGain.store(gain, std::memory_order_relaxed);
 }
 
 bool CSound::hasSingle(uint32_t index)

@@ -20,6 +20,12 @@ class CSound {
 public:
     static constexpr uint32_t kMaxSingles = 30;
     static constexpr uint32_t kMaxLoops = 10;
+    // The player's volume levels: the loudest plays every sound as loaded,
+    // each level below it 3 dB softer than the one above.
+    static constexpr int32_t kSoftest = 1;
+    static constexpr int32_t kLoudest = 10;
+    // What the mixer multiplies every sample by, in 1/32768ths.
+    static constexpr int32_t kUnityGain = 32768;
 
     CSound();
     virtual ~CSound();
@@ -33,6 +39,15 @@ public:
 
     void addSingle(uint32_t index);
     bool hasSingle(uint32_t index);
+    // Holds every voice where it is, or lets them go on: a paused game's
+    // sounds stand still, without a wait on the audio thread.
+    void setPaused(bool paused) { mPaused.store(paused, std::memory_order_relaxed); }
+    bool isPaused() const { return mPaused.load(std::memory_order_relaxed); }
+
+    // Any thread: the level (kSoftest to kLoudest, clamped) and the mute
+    // apply from the next buffer mixed. Muted sounds still play, unheard.
+    void setVolume(int32_t level, bool muted);
+    int32_t gain() const { return mGain.load(std::memory_order_relaxed); }
 
     bool loadAllSound();
     bool loadSound(SSound* sound, int16_t* samples, uint32_t bytes);
@@ -47,6 +62,10 @@ protected:
     std::atomic<int32_t> mNbSinglesPlaying;
     SSound* mSingles;  // kMaxSingles slots
     SSound* mLoops;    // kMaxLoops slots
+    // Written by whoever sets the volume, read by the audio thread.
+    std::atomic<int32_t> mGain{kUnityGain};
     CSem mSem1;
     CSem mSem2;
+    // Written by the engine's thread, read by the audio thread.
+    std::atomic<bool> mPaused{false};
 };

@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "platform/File.h"
 #include "platform/ReportError.h"
 #include "platform/View.h"
+#include "video/GlyphTable.h"
 #include "video/SpriteTable.h"
 
 namespace {
@@ -28,19 +30,20 @@ constexpr const char* kNotAPicture = "not a GIF picture the game can read";
 constexpr uint32_t kKeyColorPosition = 638;
 constexpr uint32_t kFullSize = CVideo::kPlayfieldWidth * CVideo::kPlayfieldHeight;
 
-// Digits of the score, 5 x 7 dots drawn 3 x 3 pixels each; bit 4 is the left column.
-constexpr uint8_t kDigits[10][7] = {
-    {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}, {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},
-    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}, {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},
-    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}, {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},
-    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}, {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},
-    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}, {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},
-};
+// The score's digits are drawn 3 x 3 pixels a dot.
 constexpr int32_t kDot = 3;
-constexpr int32_t kDigitWidth = 5 * kDot;
-constexpr int32_t kDigitHeight = 7 * kDot;
+constexpr int32_t kDigitWidth = kGlyphWidth * kDot;
+constexpr int32_t kDigitHeight = kGlyphHeight * kDot;
 constexpr int32_t kDigitAdvance = kDigitWidth + kDot;
 constexpr int32_t kScoreMargin = 4;
+
+// Banners: dots of 4 x 4 pixels on the score's paper, in a sunken frame.
+constexpr int32_t kBannerDot = 4;
+constexpr int32_t kBannerPadding = 2 * kBannerDot;
+constexpr int32_t kBannerBevel = 2;
+// The part of the playfield the view shows.
+constexpr int32_t kViewWidth = 640;
+constexpr int32_t kViewHeight = 352;
 
 // Writes the non-zero bytes of `src` over `dst`, eight at a time: most words
 // of a sprite are either fully transparent or fully opaque.
@@ -488,6 +491,62 @@ uint64_t CVideo::playfieldHash() const
     return hash;
 }
 
+void CVideo::fillPlayfield(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t color)
+{
+    for (int32_t j = 0; j < height; ++j)
+        std::memset(mVideoBase[0] + size_t(y + j) * mBytesPerRow[0] + x, color, size_t(width));
+}
+
+void CVideo::drawBanner(const char* text)
+{
+    if (mVideoBase[0] == nullptr)
+        return;
+    const auto letters = int32_t(std::strlen(text));
+    const int32_t advance = (kGlyphWidth + 1) * kBannerDot;
+    const int32_t inset = kBannerBevel + kBannerPadding;
+    const int32_t width = letters * advance - kBannerDot + 2 * inset;
+    const int32_t height = kGlyphHeight * kBannerDot + 2 * inset;
+    if (letters == 0 || width > kViewWidth)
+        return;
+    const int32_t left = std::clamp(int32_t(mScrollX) + (kViewWidth - width) / 2, 0, int32_t(kPlayfieldWidth) - width);
+    const int32_t top =
+        std::clamp(int32_t(mScrollY) + (kViewHeight - height) / 2, 0, int32_t(kPlayfieldHeight) - height);
+
+    // Sunken like the panel's score boxes: shade above and left, light below and right.
+    const platform::ColorMap& map = platform::ColorMap::screen();
+    fillPlayfield(left, top, width, height, map.indexForColor(170, 170, 170));
+    fillPlayfield(left, top, width - kBannerBevel, height - kBannerBevel, map.indexForColor(34, 34, 34));
+    fillPlayfield(left + kBannerBevel, top + kBannerBevel, width - 2 * kBannerBevel, height - 2 * kBannerBevel,
+                  kScorePaper);
+    for (int32_t i = 0; i < letters; ++i) {
+        const Glyph* glyph = findGlyph(text[i]);
+        if (glyph == nullptr)
+            continue;
+        for (int32_t row = 0; row < kGlyphHeight; ++row)
+            for (int32_t column = 0; column < kGlyphWidth; ++column)
+                if (glyph->rows[row] & (0x10 >> column))
+                    fillPlayfield(left + inset + i * advance + column * kBannerDot, top + inset + row * kBannerDot,
+                                  kBannerDot, kBannerDot, kScoreInk);
+    }
+}
+
+void CVideo::dimPlayfield()
+{
+    if (mVideoBase[0] == nullptr)
+        return;
+    const platform::ColorMap& map = platform::ColorMap::screen();
+    uint8_t darker[256];
+    for (int i = 0; i < 256; ++i) {
+        const platform::rgb_color& c = map.colorForIndex(uint8_t(i));
+        darker[i] = map.indexForColor(uint8_t(c.red * 2 / 5), uint8_t(c.green * 2 / 5), uint8_t(c.blue * 2 / 5));
+    }
+    for (uint32_t y = 0; y < kPlayfieldHeight; ++y) {
+        uint8_t* row = mVideoBase[0] + size_t(y) * mBytesPerRow[0];
+        for (uint32_t x = 0; x < kPlayfieldWidth; ++x)
+            row[x] = darker[row[x]];
+    }
+}
+
 void CVideo::setScore(uint16_t zorps, uint16_t shots)
 {
     mScoreZorp = zorps;
@@ -516,7 +575,7 @@ void CVideo::renderNumber(uint16_t value, uint8_t* box)
     const int32_t top = (kScoreHeight - kDigitHeight) / 2;
     int32_t right = kScoreWidth - kScoreMargin;  // one past the last digit's last column
     do {
-        const uint8_t* glyph = kDigits[value % 10];
+        const uint8_t* glyph = findGlyph(char('0' + value % 10))->rows;
         const int32_t left = right - kDigitWidth;
         for (int32_t row = 0; row < kDigitHeight; ++row) {
             uint8_t* line = bits + (top + row) * stride + left;

@@ -66,6 +66,13 @@ public:
     // A digest of the full playfield background, the stamped corpses included.
     uint64_t playfieldHash() const;
 
+    // Draws `text` (capitals and digits) big on a plate in the middle of the
+    // playfield's view, in the score's colours, over what the frame shows; the
+    // next frame's restore takes it away.
+    void drawBanner(const char* text);
+    // Darkens everything the playfield frame shows.
+    void dimPlayfield();
+
     void setScore(uint16_t zorps, uint16_t shots);
     // Renders the last setScore numbers into the panel's two score boxes.
     void drawScore();
@@ -136,5 +143,7 @@ private:
     void convertSheetColours(uint8_t* pixels, size_t count, const uint8_t* palette, uint8_t key) const;
     const uint8_t* image(const SbSprite& sprite) const;
     void renderNumber(uint16_t value, uint8_t* box);
+    // Fills a rectangle of the playfield frame; the caller keeps it inside.
+    void fillPlayfield(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t color);
     void pasteScore();
 };

@@ -7,6 +7,7 @@
 #include "app/CViewEcran.h"
 #include "app/CWinEcran.h"
 #include "platform/ColorMap.h"
+#include "platform/Cursor.h"
 #include "platform/MenuBar.h"
 
 using platform::Rect;
@@ -57,6 +58,11 @@ TEST_F(CWinEcranTest, InitBuildsTheBarAndBothViewsAndShowsTheWindow)
     EXPECT_STREQ(mWindow->mEcran2->Name(), "ecran2");
     EXPECT_EQ(mWindow->mEcran1->Frame(), Rect(0, 19, 640, 371));
     EXPECT_EQ(mWindow->mEcran2->Frame(), Rect(0, 372, 640, 499));
+    // The crosshair over the playfield only.
+    ASSERT_NE(mWindow->mEcran1->ViewCursor(), nullptr);
+    EXPECT_TRUE(mWindow->mEcran1->ViewCursor()->IsValid());
+    EXPECT_EQ(mWindow->mEcran2->ViewCursor(), nullptr);
+    EXPECT_EQ(bar->ViewCursor(), nullptr);
     EXPECT_EQ(mWindow->mEcran1->mBitmapRect, Rect(0, 0, 1280, 720));
     EXPECT_EQ(mWindow->mEcran2->mBitmapRect, Rect(0, 0, 640, 127));
     platform::rgb_color black = mWindow->mEcran1->ViewColor();

@@ -112,6 +112,37 @@ INSTANTIATE_TEST_SUITE_P(
         AddOnCase{"Folder", [](const fs::path& f) { fs::create_directory(f / "zorpwack_end"); }, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// "Hall of Fame..." is there only for an add-on with the function to show
+// it; looking prints nothing, since the trace has no line for it.
+TEST_F(AddOnFolder, OnlyAnAddOnThatShowsAHallOfFameOffersIt)
+{
+    const struct {
+        const char* name;
+        const char* addOn;  // null: none there
+        bool offered;
+    } cases[] = {
+        {"none", nullptr, false},
+        {"sample", ZW_SAMPLE_ADDON, false},
+        {"no function at all", ZW_OTHER_ADDON, false},
+        {"hall of fame", ZW_FAME_ADDON, true},
+    };
+    const fs::path file = mRoot / "zorpwack_addon" / "zorpwack_end";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        if (c.addOn)
+            fs::copy_file(c.addOn, file);
+        CApplication application;
+        platform::Entry entry;
+        ASSERT_EQ(entry.SetTo((mRoot / "zorpwack_addon").string()), platform::kOk);
+        ASSERT_EQ(application.mAddOnDir.SetTo(entry), platform::kOk);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(application.offersFame(), c.offered);
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    }
+}
+
 // A game without the function for add-ons' alerts (as this test program
 // is): the hall of fame still loads, and shows its text on standard output.
 TEST_F(AddOnFolder, HallOfFameFallsBackToStandardOutputWithoutTheGameFunction)

@@ -4,7 +4,10 @@
 // privileges, start twenty at once or kill it half-way.
 //
 //   fame_ender ADDON_FOLDER ZORPS SHOTS [--fsize BYTES] [--as-nobody] [--die-at-rename] [--wait]
+//   fame_ender ADDON_FOLDER --show
 //
+//   --show            chooses "Hall of Fame..." in the menu instead, when
+//                     the add-on offers it; exit status 4 when it does not
 //   --fsize BYTES     a file-size limit (RLIMIT_FSIZE), as a full disk would
 //   --as-nobody       runs as the user nobody, when started as root
 //   --die-at-rename   killed (SIGKILL) when the add-on renames its new file
@@ -51,8 +54,18 @@ extern "C" int renameat(int fromDir, const char* from, int toDir, const char* to
 
 int main(int argc, char** argv)
 {
+    CApplication application;
+    platform::Entry folder;
+    if (argc == 3 && std::strcmp(argv[2], "--show") == 0) {
+        if (folder.SetTo(argv[1]) != platform::kOk || application.mAddOnDir.SetTo(folder) != platform::kOk)
+            return 3;
+        if (!application.offersFame())
+            return 4;
+        application.showFame();
+        return 0;
+    }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: fame_ender ADDON_FOLDER ZORPS SHOTS [options]\n");
+        std::fprintf(stderr, "usage: fame_ender ADDON_FOLDER ZORPS SHOTS [options] | ADDON_FOLDER --show\n");
         return 2;
     }
     bool wait = false;
@@ -79,8 +92,6 @@ int main(int argc, char** argv)
         }
     }
 
-    CApplication application;
-    platform::Entry folder;
     if (folder.SetTo(argv[1]) != platform::kOk || application.mAddOnDir.SetTo(folder) != platform::kOk)
         return 3;
     application.callEndAddOn(int32_t(std::strtol(argv[2], nullptr, 10)), int32_t(std::strtol(argv[3], nullptr, 10)));

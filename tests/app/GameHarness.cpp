@@ -8,17 +8,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "app/CApplication.h"
 #include "app/CWinEcran.h"
-#include "engine/Globals.h"
 #include "app/ZorpwackMain.h"
+#include "engine/Globals.h"
 #include "platform/Application.h"
 #include "platform/Menu.h"
 #include "platform/MenuItem.h"
 #include "platform/Time.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -252,6 +254,11 @@ int GameRun::run(const std::function<void(GameDriver&)>& drive, std::chrono::sec
     // Headless, with sound on, unless the caller chose otherwise.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Nothing a player keeps in their own settings changes a test's game.
+    std::unique_ptr<TempFolder> config;
+    if (configHome.empty())
+        config = std::make_unique<TempFolder>("zorpwack-config");
+    setenv("XDG_CONFIG_HOME", (config ? config->path() : configHome).c_str(), 1);
 
     char outPath[] = "/tmp/zorpwack-out-XXXXXX";
     char errPath[] = "/tmp/zorpwack-err-XXXXXX";

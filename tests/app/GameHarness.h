@@ -78,6 +78,9 @@ public:
 
     // What plays the part of main: the game's own unless a test needs another.
     int (*program)() = nullptr;
+    // Where the game keeps its settings (XDG_CONFIG_HOME): a fresh folder,
+    // removed after the run, unless a test names one.
+    std::string configHome;
 
     std::string out;
     std::string err;

@@ -1,8 +1,11 @@
 // The real game, run in this process and played through synthetic input.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -14,11 +17,16 @@
 #include "app/CApplication.h"
 #include "app/CViewEcran.h"
 #include "app/CWinEcran.h"
-#include "platform/Application.h"
+#include "app/Options.h"
+#include "app/Settings.h"
+#include "app/ZorpwackMain.h"
+#include "engine/CMoteur.h"
 #include "engine/Globals.h"
+#include "platform/Application.h"
 #include "platform/Menu.h"
-#include "platform/Message.h"
 #include "platform/MenuItem.h"
+#include "platform/Message.h"
+#include "support/TempFolder.h"
 #include "video/CVideo.h"
 
 using namespace std::chrono_literals;
@@ -161,11 +169,23 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
         bool targeted;  // else the window takes it
     };
     const Entry expected[] = {
-        {"About Zorpwack\u2026", 0, true, false, true}, {"New Game", 'N', true, false, true},
-        {nullptr, 0, false, false, false},              {"Grafx by TvK", 'S', true, true, true},
+        {"About Zorpwack\u2026", 0, true, false, true},
+        {"New Game", 'N', true, false, true},
+        // No add-on beside this test: nothing shows a hall of fame.
+        {"Hall of Fame\u2026", 0, false, false, true},
+        {nullptr, 0, false, false, false},
+        {"Grafx by TvK", 'S', true, true, true},
         {"Grafx by Marbo", 'M', true, false, true},
-        {nullptr, 0, false, false, false},              {"Full Screen", 0, true, false, false},
-        {"Windowed Screen", 0, true, true, false},      {nullptr, 0, false, false, false},
+        {nullptr, 0, false, false, false},
+        {"Full Screen", 0, true, false, false},
+        {"Windowed Screen", 0, true, true, false},
+        {"Fill the Screen", 0, true, false, false},
+        {nullptr, 0, false, false, false},
+        // At the loudest to begin with.
+        {"Volume Up", 0, false, false, true},
+        {"Volume Down", 0, true, false, true},
+        {"Mute", 0, true, false, true},
+        {nullptr, 0, false, false, false},
         {"Quit Zorpwack", 'Q', true, false, true},
     };
 
@@ -217,6 +237,12 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
             EXPECT_EQ(gApplication->mItemFullScreen->IsMarked(), full);
             EXPECT_EQ(gApplication->mItemWindowed->IsMarked(), !full);
         };
+        // Filling is a mode of its own, marked while on.
+        for (bool fill : {true, false}) {
+            driver.chooseMenuItem("Fill the Screen");
+            EXPECT_EQ(window->IsFillMode(), fill);
+            EXPECT_EQ(gApplication->mItemFillScreen->IsMarked(), fill);
+        }
         driver.chooseMenuItem("Full Screen");
         expectMode(true, "Full Screen");
         driver.pressKey(SDLK_F11);
@@ -227,9 +253,10 @@ TEST(Menu, HoldsTheTabledEntriesAndAnswersAboutAndGraphics)
         int width = 0, height = 0;
         SDL_GetWindowSize(SDL_GetWindowFromID(window->SdlWindowId()), &width, &height);
         const int x = (width - 641) / 2, y = (height - 500) / 2;
+        // "Windowed Screen", the eighth entry, lies 152 pixels down the frame.
         driver.click(x + 20, y + 9);
-        driver.move(x + 40, y + 133 + 9);
-        driver.click(x + 40, y + 133 + 9);
+        driver.move(x + 40, y + 152 + 9);
+        driver.click(x + 40, y + 152 + 9);
         expectMode(false, "Windowed Screen");
         driver.finalKey(SDLK_q, KMOD_LCTRL);
     });
@@ -379,6 +406,370 @@ TEST(Weapons, KeysFunctionKeysAndPanelCellsChooseTheSameSlot)
         }
         d.finalKey(SDLK_q, KMOD_LCTRL);
     });
+}
+
+// ---- the volume and the remembered settings ----
+
+// Waits until `holds` is true, for at most five seconds.
+bool eventually(const std::function<bool()>& holds)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (holds())
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return holds();
+}
+
+std::string settingsFile(const TempFolder& config)
+{
+    return config.path() + "/zorpwack/settings";
+}
+
+TEST(Volume, KeysAndMenuReachTheMixerTheMenuTheTitleAndTheSettings)
+{
+    struct Step {
+        const char* how;
+        std::function<void(GameDriver&)> act;
+        int32_t gain;  // what the mixer multiplies by, in 1/32768ths
+        bool muted;
+        bool up, down;  // enabled
+    };
+    const Step steps[] = {
+        {"'-' three times", [](GameDriver& d) { d.typeText("---"); }, 11627, false, true, true},
+        {"'0'", [](GameDriver& d) { d.typeText("0"); }, 0, true, true, true},
+        {"'+', which also unmutes", [](GameDriver& d) { d.typeText("+"); }, 16423, false, true, true},
+        {"Volume Up twice",
+         [](GameDriver& d) {
+             d.chooseMenuItem("Volume Up");
+             d.chooseMenuItem("Volume Up");
+         },
+         32768, false, false, true},
+        {"F9", [](GameDriver& d) { d.pressKey(SDLK_F9); }, 0, true, false, true},
+        {"'=' at the loudest", [](GameDriver& d) { d.typeText("="); }, 32768, false, false, true},
+        {"Mute", [](GameDriver& d) { d.chooseMenuItem("Mute"); }, 0, true, false, true},
+        {"'-' ten times from the loudest", [](GameDriver& d) { d.typeText("----------"); }, 1464, false, true, false},
+    };
+    TempFolder config("zorpwack-config");
+    GameRun game;
+    game.configHome = config.path();
+    game.run([&](GameDriver& d) {
+        if (!gameCameUp(d))
+            return;
+        SDL_Window* sdl = SDL_GetWindowFromID(d.window()->SdlWindowId());
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.how);
+            d.move(viewX(320), viewY(170));
+            step.act(d);
+            const std::string title = step.muted ? "Zorpwack (muted)" : "Zorpwack";
+            EXPECT_TRUE(eventually([&] {
+                return gMoteur->sound().gain() == step.gain && d.window()->Title() == title &&
+                       gApplication->mItemMute->IsMarked() == step.muted &&
+                       gApplication->mItemVolumeUp->IsEnabled() == step.up &&
+                       gApplication->mItemVolumeDown->IsEnabled() == step.down;
+            })) << "gain "
+                << gMoteur->sound().gain() << ", title " << d.window()->Title();
+            ASSERT_TRUE(d.window()->Sync());
+            EXPECT_EQ(SDL_GetWindowTitle(sdl), title);
+        }
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+    });
+    Settings last;
+    last.volume = 1;
+    EXPECT_EQ(readFile(settingsFile(config)), last.format());
+}
+
+TEST(Settings, RememberedOnesComeBackAndTheCommandLineWinsForItsRun)
+{
+    TempFolder config("zorpwack-config");
+    std::filesystem::create_directories(config.path() + "/zorpwack");
+    const std::string kept = "# kept by hand\nscreen = full\nscale = 1\ngraphics = marbo\nvolume = 4\nmute = yes\n";
+    writeFile(settingsFile(config), kept);
+
+    // As the file says; nothing changes, so nothing is written.
+    struct Seen {
+        bool full = false;
+        uint8_t set = 0;
+        bool marboMarked = false;
+        int32_t gain = -1;
+        std::string title;
+    };
+    auto look = [](GameDriver& d) {
+        return Seen{d.window()->IsFullScreen(), gVideo->mGfxSet.load(), gApplication->mItemMarbo->IsMarked(),
+                    gMoteur->sound().gain(), d.window()->Title()};
+    };
+    Seen first;
+    GameRun remembered;
+    remembered.configHome = config.path();
+    remembered.run([&](GameDriver& d) {
+        if (!gameCameUp(d))
+            return;
+        first = look(d);
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+    });
+    EXPECT_TRUE(first.full);
+    EXPECT_EQ(first.set, 1);
+    EXPECT_TRUE(first.marboMarked);
+    EXPECT_EQ(first.gain, 0);
+    EXPECT_EQ(first.title, "Zorpwack (muted)");
+    EXPECT_EQ(readFile(settingsFile(config)), kept);
+
+    // --window wins for its run and is not written back; what the player
+    // then changes is.
+    Seen second;
+    GameRun windowed;
+    windowed.configHome = config.path();
+    windowed.program = [] {
+        Options options;
+        options.fullScreen = false;
+        return zorpwackMain(options);
+    };
+    windowed.run([&](GameDriver& d) {
+        if (!gameCameUp(d))
+            return;
+        second = look(d);
+        d.move(viewX(320), viewY(170));
+        d.pressKey(SDLK_s, KMOD_LCTRL);
+        EXPECT_TRUE(eventually([] { return gVideo->mGfxSet.load() == 0; }));
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+    });
+    EXPECT_FALSE(second.full);
+    EXPECT_EQ(second.set, 1);
+    Settings expected;
+    expected.fullScreen = true;
+    expected.scale = 1;
+    expected.volume = 4;
+    expected.muted = true;
+    EXPECT_EQ(readFile(settingsFile(config)), expected.format());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the pause ----
+
+// The playfield as the window shows it (ARGB rows 19-370).
+std::vector<uint32_t> playfieldPixels(GameDriver& d)
+{
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    d.window()->CopyFrame(pixels, width, height);
+    if (height < GameDriver::kPanelTop)
+        return {};
+    return std::vector<uint32_t>(pixels.begin() + ptrdiff_t(GameDriver::kPlayfieldTop) * width,
+                                 pixels.begin() + ptrdiff_t(GameDriver::kPanelTop - 1) * width);
+}
+
+// Whether the playfield changes within two seconds: the zorps walk every frame.
+bool playfieldMoves(GameDriver& d)
+{
+    const std::vector<uint32_t> before = playfieldPixels(d);
+    for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_for(50ms);
+        if (playfieldPixels(d) != before)
+            return true;
+    }
+    return false;
+}
+
+// Pixels in the score's bright green, which the banners are written in.
+size_t scoreInk(const std::vector<uint32_t>& pixels)
+{
+    return size_t(std::count(pixels.begin(), pixels.end(), 0xFF00FF00u));
+}
+
+// Whether "PAUSED" comes over the playfield within two seconds, where
+// `inkBefore` pixels of its green were before.
+bool pausedShows(GameDriver& d, size_t inkBefore)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (scoreInk(playfieldPixels(d)) > inkBefore + 500)
+            return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+// Whether it stays as it is for half a second.
+bool playfieldStandsStill(GameDriver& d)
+{
+    const std::vector<uint32_t> before = playfieldPixels(d);
+    std::this_thread::sleep_for(500ms);
+    return playfieldPixels(d) == before;
+}
+
+void windowEvent(GameDriver& d, SDL_WindowEventID what)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = d.window()->SdlWindowId();
+    event.window.event = what;
+    SDL_PushEvent(&event);
+    d.window()->Sync();
+}
+
+struct PauseCase {
+    const char* name;
+    void (*pause)(GameDriver&);
+    void (*resume)(GameDriver&);
+    bool menu;  // the open menu takes the clicks
+};
+
+void PrintTo(const PauseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Pause : public ::testing::TestWithParam<PauseCase> {};
+
+TEST_P(Pause, ThePlayfieldStandsStillThenGoesOn)
+{
+    bool movedFirst = false, stoodStill = false, saidSo = false, clickIgnored = false, movedAgain = false;
+    GameRun game;
+    const int status = game.run([&](GameDriver& d) {
+        if (!gameCameUp(d))
+            return;
+        d.move(viewX(320), viewY(170));
+        movedFirst = playfieldMoves(d);
+        const size_t inkBefore = scoreInk(playfieldPixels(d));
+        GetParam().pause(d);
+        saidSo = pausedShows(d, inkBefore);
+        stoodStill = playfieldStandsStill(d);
+        if (!GetParam().menu) {
+            // The rifle would show the score: no shot is fired.
+            const std::vector<uint32_t> panel = d.panelPixels();
+            d.click(viewX(320), viewY(170));
+            std::this_thread::sleep_for(200ms);
+            clickIgnored = d.panelPixels() == panel;
+        }
+        GetParam().resume(d);
+        movedAgain = playfieldMoves(d);
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(movedFirst);
+    EXPECT_TRUE(stoodStill);
+    EXPECT_TRUE(saidSo) << "no PAUSED over the playfield";
+    EXPECT_EQ(clickIgnored, !GetParam().menu);
+    EXPECT_TRUE(movedAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, Pause,
+    ::testing::Values(PauseCase{"P", [](GameDriver& d) { d.typeText("p"); }, [](GameDriver& d) { d.typeText("P"); },
+                                false},
+                      PauseCase{"PauseKey", [](GameDriver& d) { d.pressKey(SDLK_PAUSE); },
+                                [](GameDriver& d) { d.pressKey(SDLK_PAUSE); }, false},
+                      PauseCase{"FocusLost", [](GameDriver& d) { windowEvent(d, SDL_WINDOWEVENT_FOCUS_LOST); },
+                                [](GameDriver& d) { windowEvent(d, SDL_WINDOWEVENT_FOCUS_GAINED); }, false},
+                      PauseCase{"Minimised", [](GameDriver& d) { windowEvent(d, SDL_WINDOWEVENT_MINIMIZED); },
+                                [](GameDriver& d) { windowEvent(d, SDL_WINDOWEVENT_RESTORED); }, false},
+                      PauseCase{"MenuOpen", [](GameDriver& d) { d.click(20, 9); },
+                                [](GameDriver& d) { d.pressKey(SDLK_ESCAPE); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- quitting ----
+
+int brightness(const std::vector<uint32_t>& pixels)
+{
+    int64_t sum = 0;
+    for (uint32_t p : pixels)
+        sum += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
+    return pixels.empty() ? 0 : int(sum / int64_t(pixels.size()));
+}
+
+// The closing pause says the game is ending, and a second quit request cuts it short.
+TEST(Quitting, TheWindowSaysSoAndASecondQuitEndsAtOnce)
+{
+    std::string title;
+    bool dimmed = false;
+    auto secondQuit = std::chrono::steady_clock::now();
+    GameRun game;
+    const int status = game.run([&](GameDriver& d) {
+        if (!gameCameUp(d))
+            return;
+        d.move(viewX(320), viewY(170));
+        if (!playfieldMoves(d))
+            ADD_FAILURE() << "the game never showed its playfield";
+        const int before = brightness(playfieldPixels(d));
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+        // The window stays for the closing pause, seconds long.
+        for (int i = 0; i < 100 && (title == "Zorpwack" || title.empty()); ++i) {
+            std::this_thread::sleep_for(20ms);
+            title = d.window()->Title();
+        }
+        for (int i = 0; i < 100 && !dimmed; ++i) {
+            std::this_thread::sleep_for(20ms);
+            dimmed = brightness(playfieldPixels(d)) < before * 6 / 10;
+        }
+        secondQuit = std::chrono::steady_clock::now();
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+    });
+    const auto ended = std::chrono::steady_clock::now();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(title, "Zorpwack - quitting...");
+    EXPECT_TRUE(dimmed);
+    EXPECT_LT(ended - secondQuit, std::chrono::microseconds(CMoteur::kClosingPause / 2)) << "the pause went on";
+    std::string missing;
+    EXPECT_TRUE(
+        inOrder(game.out, quitPass() + std::vector<std::string>{"CWinEcran::~CWinEcran -- destructor\n"}, &missing))
+        << "missing " << missing << " in\n"
+        << game.out;
+}
+
+// ---- a new game ----
+
+TEST(NewGame, BeforeTheFirstShotStartsWithoutAsking)
+{
+    GameRun game;
+    const int status = game.run([&](GameDriver& d) {
+        if (!gameCameUp(d))
+            return;
+        d.move(viewX(320), viewY(170));
+        d.typeText("6");  // a flag planted loses nothing
+        d.click(viewX(320), viewY(170));
+        d.pressKey(SDLK_n, KMOD_LCTRL);
+        for (int i = 0; i < 500 && countOf(d.out(), "CSound::start\n") < 2; ++i)
+            std::this_thread::sleep_for(20ms);
+        d.finalKey(SDLK_q, KMOD_LCTRL);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(countOf(game.out, "CSound::start\n"), 2u) << game.out;
+    EXPECT_EQ(game.err.find("Zorpwack New Game"), std::string::npos) << game.err;
+}
+
+// ---- a playback ----
+
+int playHalfGame()
+{
+    Options options;
+    options.mPlay = std::string(ZW_DEMOS) + "/half-game.zwdemo";
+    return zorpwackMain(options);
+}
+
+TEST(Playback, SaysSoAndGoesOnInTheBackground)
+{
+    std::string title;
+    bool movesInTheBackground = false, pausedByKey = false;
+    GameRun game;
+    game.program = playHalfGame;
+    const int status = game.run([&](GameDriver& d) {
+        if (!gameCameUp(d))
+            return;
+        title = d.window()->Title();
+        windowEvent(d, SDL_WINDOWEVENT_FOCUS_LOST);
+        movesInTheBackground = playfieldMoves(d);
+        d.move(viewX(320), viewY(170));
+        const size_t inkBefore = scoreInk(playfieldPixels(d));
+        d.typeText("p");
+        pausedByKey = pausedShows(d, inkBefore) && playfieldStandsStill(d);
+        d.finalKey(SDLK_ESCAPE);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(title, "Zorpwack - replay of half-game.zwdemo");
+    EXPECT_TRUE(movesInTheBackground);
+    EXPECT_TRUE(pausedByKey);
 }
 
 }  // namespace

@@ -119,6 +119,13 @@ protected:
     // output is a pipe, which no file-size limit cuts short.
     Run start(long shots, const std::vector<std::string>& options, const std::string& login, int in = -1)
     {
+        std::vector<std::string> args = {ZW_FAME_ENDER, ZW_ADDON_FOLDER, "200", std::to_string(shots)};
+        args.insert(args.end(), options.begin(), options.end());
+        return spawn(args, login, in);
+    }
+
+    Run spawn(std::vector<std::string> args, const std::string& login, int in = -1)
+    {
         std::vector<std::string> env = mEnv;
         auto set = [&env](const char* variable) {
             for (const std::string& e : env)
@@ -132,8 +139,6 @@ protected:
         for (char** e = environ; *e; ++e)
             if (!set(*e))
                 env.emplace_back(*e);
-        std::vector<std::string> args = {ZW_FAME_ENDER, ZW_ADDON_FOLDER, "200", std::to_string(shots)};
-        args.insert(args.end(), options.begin(), options.end());
 
         auto pointers = [](std::vector<std::string>& strings) {
             std::vector<char*> p;
@@ -184,6 +189,15 @@ protected:
     Ending end(long shots, const std::vector<std::string>& options = {}, const std::string& login = "alice")
     {
         return finish(start(shots, options, login));
+    }
+
+    // "Hall of Fame..." chosen in the game's menu; the alert without the
+    // trace line of the application's end.
+    Ending show()
+    {
+        Ending ending = finish(spawn({ZW_FAME_ENDER, ZW_ADDON_FOLDER, "--show"}, "alice"));
+        ending.alert = ending.alert.substr(0, ending.alert.find("CApplication::~CApplication"));
+        return ending;
     }
 
     // Ends a first game so that there is a table to keep, and returns its bytes.
@@ -329,6 +343,37 @@ TEST_F(HallOfFame, ACrashBetweenWritingAndRenamingLeavesTheOldTable)
     EXPECT_THAT(next.alert, HasSubstr("This game is number 1 in"));
     EXPECT_EQ(records(readFile(mFile)).size(), 2u);
     EXPECT_FALSE(fs::exists(mFolder / "hall-of-fame.new"));
+}
+
+TEST_F(HallOfFame, TheMenuEntryShowsTheTableAsItIsAndChangesNothing)
+{
+    const std::string title = "ALERT Zorpwack Hall of Fame\nHall of fame\n";
+    const Ending none = show();
+    EXPECT_EQ(none.code, 0);
+    EXPECT_EQ(none.alert, title + "\nNo game has ended yet: the ten best games will be here.\n");
+    EXPECT_FALSE(fs::exists(mData));
+
+    end(300, {}, "p1");
+    end(200, {}, "p2");
+    const std::string table = readFile(mFile);
+    const Ending two = show();
+    EXPECT_EQ(two.code, 0);
+    EXPECT_EQ(two.alert.rfind(title + " 1. 200 shots, 200 zorps, p2, ", 0), 0u) << two.alert;
+    EXPECT_THAT(two.alert, HasSubstr("\n 2. 300 shots, 200 zorps, p1, "));
+    EXPECT_THAT(two.alert, Not(HasSubstr("this game")));
+    EXPECT_EQ(readFile(mFile), table);
+
+    // A damaged table stays as it is for the next game's end to keep aside.
+    writeFile(mFile, "garbage");
+    EXPECT_EQ(show().alert,
+              title + "\nThe hall of fame is damaged: the end of the next game keeps it aside and begins a new one.\n");
+    EXPECT_EQ(readFile(mFile), "garbage");
+    EXPECT_EQ(std::distance(fs::directory_iterator(mFolder), fs::directory_iterator()), 2);  // with the lock
+
+    fs::remove_all(mFolder);
+    writeFile(mFolder, "not a folder");
+    EXPECT_EQ(show().alert,
+              title + "\nThe hall of fame could not be read (opening " + mFolder.string() + ": Not a directory).\n");
 }
 
 struct Damage {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ TEST(Options, TheCommandLineSetsTheGameUpOrEndsWithTheRightStatus)
         std::vector<const char*> args;
         bool runs = true;
         int status = 0;
-        bool fullScreen = false;
+        std::optional<bool> fullScreen = {};  // unset: the remembered settings say
         int scale = 0;
         std::string record = "", play = "", timedemo = "";
         std::string printed = "";  // the first line on standard output; all of it unless it is the usage
@@ -61,7 +62,8 @@ TEST(Options, TheCommandLineSetsTheGameUpOrEndsWithTheRightStatus)
     const Case cases[] = {
         {.args = {}},
         {.args = {"--fullscreen"}, .fullScreen = true},
-        {.args = {"--fullscreen", "--window"}},
+        {.args = {"--window"}, .fullScreen = false},
+        {.args = {"--fullscreen", "--window"}, .fullScreen = false},
         {.args = {"--scale", "3"}, .scale = 3},
         {.args = {"--scale=3"}, .scale = 3},
         {.args = {"--window", "--scale=16", "--fullscreen"}, .fullScreen = true, .scale = 16},

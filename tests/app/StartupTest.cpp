@@ -352,6 +352,8 @@ protected:
         GameCopy::SetUp();
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("WAYLAND_DISPLAY");
+        // SDL's D-Bus keeps what it allocated when the display failed.
+        setenv("LSAN_OPTIONS", "suppressions=" ZW_LSAN_SUPPRESSIONS ":print_suppressions=0", 1);
     }
     void TearDown() override
     {

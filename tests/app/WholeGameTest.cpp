@@ -93,6 +93,9 @@ TEST(WholeGame, EndsWithTheResultHandedOverThenANewGameToo)
     size_t startsAfterAsking = 0;
     bool firstLeftCorpses = false;
     bool secondStartedClean = false;
+#ifdef ZW_E2E_WITH_ADDON
+    bool fameShown = false;
+#endif
     GameRun game;
     const int status = game.run(
         [&](GameDriver& d) {
@@ -100,9 +103,11 @@ TEST(WholeGame, EndsWithTheResultHandedOverThenANewGameToo)
                 return;
             const std::vector<uint8_t> clean = background(d);
 
-            // During a game, New Game asks first; without a display the
-            // alert answers with its first button, "Cancel".
+            // Once a shot is fired, New Game asks first; without a display
+            // the alert answers with its first button, "Cancel".
             d.move(viewX(320), viewY(170));
+            d.click(viewX(320), viewY(170));
+            std::this_thread::sleep_for(200ms);  // the engine takes it with its next frame
             d.pressKey(SDLK_n, KMOD_LCTRL);
             asked = d.waitForErr("Zorpwack New Game\nStart a new game? This one will be lost.\n");
             startsAfterAsking = countOf(d.out(), "CSound::start\n");
@@ -129,6 +134,11 @@ TEST(WholeGame, EndsWithTheResultHandedOverThenANewGameToo)
                 d.abandon();
                 return;
             }
+#ifdef ZW_E2E_WITH_ADDON
+            // The hall of fame at any time, from the menu: both games in it.
+            d.chooseMenuItem("Hall of Fame\u2026");
+            fameShown = d.waitForErr("Zorpwack Hall of Fame\nHall of fame\n 1. ") && d.waitForErr("\n 2. ");
+#endif
             d.finalKey(SDLK_q, KMOD_LCTRL);
         },
         240s);
@@ -161,6 +171,7 @@ TEST(WholeGame, EndsWithTheResultHandedOverThenANewGameToo)
     ASSERT_NE(second, std::string::npos);
     EXPECT_NE(game.err.find(" 2. ", second), std::string::npos) << game.err;
     EXPECT_TRUE(fs::is_regular_file(fs::path(data) / "zorpwack" / "hall-of-fame"));
+    EXPECT_TRUE(fameShown) << game.err;
     std::error_code ignored;
     fs::remove_all(data, ignored);
 #else

@@ -4,13 +4,16 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "EngineFixture.h"
 #include "engine/CDemoReader.h"
 #include "engine/CDemoWriter.h"
 #include "engine/Globals.h"
+#include "platform/View.h"
 #include "support/TempFolder.h"
 #include "support/TestSupport.h"
+#include "video/SpriteTable.h"
 
 namespace {
 
@@ -112,6 +115,100 @@ TEST_F(DemoPlaybackTest, APlaybackIsTheSameGame)
     const auto quit = posted();
     ASSERT_TRUE(quit.has_value());
     EXPECT_EQ(quit->what, platform::kQuitRequested) << "a playback that reached its end quits";
+}
+
+// A live game recorded on its own thread, paused half-way by the key (with
+// a click meanwhile), replays to the same summary: no paused frame is in it.
+TEST_F(DemoPlaybackTest, ARecordingWithAPauseReplaysToTheSameSummary)
+{
+    auto writer = std::make_unique<CDemoWriter>();
+    ASSERT_TRUE(writer->open(path)) << writer->error();
+    moteur.inputs().record(std::move(writer));
+    moteur.mRandom.seed(moteur.inputs().seed());
+    ASSERT_TRUE(moteur.createTortues());
+    const auto shoot = [&](int32_t x) {
+        for (int32_t y = 150; y < 700; y += 110)
+            post("mExp", uint32_t(x), y);
+        return eventually([&] { return waiting() == 0; });
+    };
+    moteur.mouseMoved(960, 530, platform::kInsideView);  // the view's middle: no scrolling
+    testing::internal::CaptureStderr();
+    std::thread engine([this] { moteur.boucleMoteur(); });
+    EXPECT_TRUE(shoot(200));
+    moteur.keyDown('p');
+    EXPECT_TRUE(eventually([&] { return moteur.mSound.isPaused(); }));
+    moteur.mouseDown(900, 500);
+    moteur.mouseUp();
+    platform::snooze(300000);
+    moteur.keyDown('p');
+    EXPECT_TRUE(shoot(1000));
+    moteur.stop(false);
+    engine.join();
+    const std::string recorded = testing::internal::GetCapturedStderr();
+    ASSERT_LT(moteur.mRemaining, 200u) << "the shots should kill zorps";
+
+    FakeVideo replayVideo;
+    gVideo = &replayVideo;
+    TestMoteur replay;
+    replay.mSoundOk = false;
+    auto reader = std::make_unique<CDemoReader>();
+    ASSERT_TRUE(reader->load(path)) << reader->error();
+    replay.inputs().play(std::move(reader), true);
+    replay.mRandom.seed(replay.inputs().seed());
+    ASSERT_TRUE(replay.createTortues());
+    testing::internal::CaptureStderr();
+    replay.boucleMoteur();
+    const std::string played = testing::internal::GetCapturedStderr();
+    gVideo = &video;
+    EXPECT_EQ(withoutFps(played), recorded);
+    EXPECT_EQ(replay.inputs().frames(), moteur.inputs().frames());
+}
+
+// A playback draws its player's pointer in every frame it is over the view,
+// where a game marks it only while firing; the window going to the
+// background does not pause it, the key does.
+TEST_F(DemoPlaybackTest, APlaybackShowsThePointerAndGoesOnInTheBackground)
+{
+    auto writer = std::make_unique<CDemoWriter>();
+    ASSERT_TRUE(writer->open(path)) << writer->error();
+    moteur.inputs().record(std::move(writer));
+    moteur.mRandom.seed(moteur.inputs().seed());
+    ASSERT_TRUE(moteur.createTortues());
+    moteur.startLoop();
+    moteur.keep(0);
+    const int32_t at[][3] = {{900, 500, 1}, {950, 520, 1}, {700, 400, 2}, {720, 410, 0}};
+    for (const auto& p : at) {
+        moteur.mouseMoved(p[0], p[1], uint32_t(p[2]));
+        moteur.runFrame();
+        EXPECT_FALSE(video.shows(p[0] - 16, p[1] - 16, kSpriteFireMark)) << "a game marks only its fire";
+    }
+    testing::internal::CaptureStderr();
+    moteur.inputs().finish(moteur.mRemaining, moteur.mShots, video.playfieldHash());
+    testing::internal::GetCapturedStderr();
+
+    FakeVideo replayVideo;
+    gVideo = &replayVideo;
+    TestMoteur replay;
+    replay.mSoundOk = false;
+    auto reader = std::make_unique<CDemoReader>();
+    ASSERT_TRUE(reader->load(path)) << reader->error();
+    replay.inputs().play(std::move(reader), false);
+    replay.mRandom.seed(replay.inputs().seed());
+    ASSERT_TRUE(replay.createTortues());
+    replay.setPause(CMoteur::kPauseFocus, true);
+    EXPECT_FALSE(replay.isPaused());
+    replay.keyDown('p');
+    EXPECT_TRUE(replay.isPaused());
+    replay.keyDown('p');
+    replay.startLoop();
+    replay.keep(0);
+    for (const auto& p : at) {
+        ASSERT_TRUE(replay.inputs().running(true));
+        replay.runFrame();
+        EXPECT_EQ(replayVideo.shows(p[0] - 16, p[1] - 16, kSpriteFireMark), p[2] != 2)
+            << p[0] << "," << p[1] << ": shown over the view only";
+    }
+    gVideo = &video;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/Application.h"
 #include "platform/Message.h"
 #include "platform/Port.h"
+#include "platform/Time.h"
 #include "thread/CThread.h"
 
 constexpr double kPi = 3.14159265358979323846;
@@ -38,6 +39,7 @@ public:
     using CMoteur::tirFusil;
     using CMoteur::tryScroll;
     using CMoteur::avanceRouleau;
+    using CMoteur::waitWhilePaused;
 
     using CMoteur::mAhMask;
     using CMoteur::mFrame;
@@ -97,6 +99,18 @@ public:
         return !gameOver();
     }
 };
+
+// Waits for something another thread brings about, at most five seconds.
+template <typename Condition>
+bool eventually(Condition done)
+{
+    for (int i = 0; i < 500; i++) {
+        if (done())
+            return true;
+        platform::snooze(10000);
+    }
+    return done();
+}
 
 // Sound tests never need a sound card, whatever the runner set.
 inline void useSilentAudio()

@@ -15,10 +15,15 @@ TEST(KeyTranslator, KeysThatTypeNoTextGetTheirBytesAndFunctionKeysTheirNumbers)
         int32_t function;
     };
     const Case cases[] = {
-        {SDLK_ESCAPE, true, platform::kEscapeKey, 0},   {SDLK_KP_ENTER, true, platform::kEnterKey, 0},
-        {SDLK_DELETE, true, platform::kDeleteKey, 0},   {SDLK_PAGEDOWN, true, platform::kPageDownKey, 0},
-        {SDLK_F1, false, 0, platform::kF1Key},          {SDLK_F12, false, 0, platform::kF1Key + 11},
-        {SDLK_a, false, 0, 0},                          {SDLK_F13, false, 0, 0},
+        {SDLK_ESCAPE, true, platform::kEscapeKey, 0},
+        {SDLK_KP_ENTER, true, platform::kEnterKey, 0},
+        {SDLK_DELETE, true, platform::kDeleteKey, 0},
+        {SDLK_PAGEDOWN, true, platform::kPageDownKey, 0},
+        {SDLK_F1, false, 0, platform::kF1Key},
+        {SDLK_F12, false, 0, platform::kF1Key + 11},
+        {SDLK_PAUSE, false, 0, platform::kPauseKey},
+        {SDLK_a, false, 0, 0},
+        {SDLK_F13, false, 0, 0},
     };
     for (const Case& c : cases) {
         uint8_t byte = 0;

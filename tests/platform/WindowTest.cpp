@@ -277,7 +277,7 @@ TEST_P(ScaledInput, EventsReachTheRightViewInItsOwnScrolledCoordinates)
         {[&] { text(*window, "\xC3\xA9z"); }, {"B key 195 169", "B key 122"}},
         {[&] { key(*window, SDLK_F5); }, {"B key 16 F6"}},
         {[&] { key(*window, SDLK_F1); }, {"B key 16 F2"}},
-        {[&] { key(*window, SDLK_F12); }, {"B key 16 F13"}},
+        {[&] { key(*window, SDLK_F10); }, {"B key 16 F11"}},
         {[&] { key(*window, SDLK_ESCAPE); }, {"B key 27"}},
         {[&] { key(*window, SDLK_RETURN); }, {"B key 10"}},
         {[&] { key(*window, SDLK_BACKSPACE); }, {"B key 8"}},
@@ -368,6 +368,52 @@ TEST(WindowQuit, QuitGivesUpTheCallersLockAndWaitsForTheWindowToGo)
     EXPECT_TRUE(gone.load());
 }
 
+// A thread still waiting in Sync when the window goes returns at once,
+// touching nothing of the window (the sanitizer build sees any such touch).
+TEST(WindowQuit, SyncWaitingWhileTheWindowGoesReturns)
+{
+    // Holds the window's thread in a paint, its lock taken, until released.
+    struct SlowView : View {
+        explicit SlowView(std::atomic<bool>* release) : View(Rect(0, 0, 9, 9), "slow"), mRelease(release) {}
+        void Draw(Rect) override
+        {
+            if (!armed)
+                return;
+            painting = true;
+            while (!mRelease->load())
+                platform::snooze(1000);
+        }
+        std::atomic<bool> armed{false};
+        std::atomic<bool> painting{false};
+        std::atomic<bool>* mRelease;
+    };
+    std::atomic<bool> release{false}, gone{false};
+    auto* window = new TestWindow(Rect(0, 0, 49, 49), nullptr, &gone);
+    auto* view = new SlowView(&release);
+    window->AddChild(view);
+    window->Show();
+    view->armed = true;
+    view->Invalidate();
+    ASSERT_TRUE(waitFor(view->painting));
+    // The quit is asked for first; the window can't go while its thread paints.
+    std::thread quitter([&] { window->Quit(); });
+    while (window->Lock()) {  // waits for the painting thread, or refuses once closing
+        window->Unlock();
+        platform::snooze(1000);
+    }
+    platform::snooze(20000);  // the quit's own event is queued by now
+    std::thread releaser([&] {
+        platform::snooze(100000);
+        release = true;
+    });
+    const platform::bigtime_t start = platform::system_time();
+    window->Sync(10000000);  // never taken: the loop ends at the quit before it
+    EXPECT_LT(platform::system_time() - start, 5000000);
+    releaser.join();
+    quitter.join();
+    EXPECT_TRUE(gone.load());
+}
+
 // F11 and Alt+Enter belong to the window: they switch the screen mode and
 // never reach a view; a held key switches once.
 TEST(WindowScreen, F11AndAltEnterSwitchFullScreenAndNoViewHearsThem)
@@ -375,6 +421,7 @@ TEST(WindowScreen, F11AndAltEnterSwitchFullScreenAndNoViewHearsThem)
     struct ModeWindow : TestWindow {
         using TestWindow::TestWindow;
         void ScreenModeChanged(bool fullScreen) override { modes.push_back(fullScreen ? "full" : "window"); }
+        void FillModeChanged(bool fill) override { modes.push_back(fill ? "filled" : "exact"); }
         std::vector<std::string> modes;
     };
     std::vector<std::string> log;
@@ -423,5 +470,61 @@ TEST(WindowScreen, F11AndAltEnterSwitchFullScreenAndNoViewHearsThem)
     key(*window, SDLK_RETURN);
     ASSERT_TRUE(window->Sync());
     EXPECT_EQ(log, std::vector<std::string>{"V key 10"});
+    log.clear();
+
+    // Filled, on the dummy driver's 1024 x 768 screen the frame is 1024 x 614
+    // from y 77: its corners still take the presses, the border none.
+    window->SetFillMode(true);
+    ASSERT_TRUE(window->Sync());
+    EXPECT_TRUE(window->IsFillMode());
+    EXPECT_EQ(window->modes.back(), "filled");
+    EXPECT_EQ(window->ScaleFactor(), 5);
+    button(*window, 1023, 77, true);
+    button(*window, 0, 690, true);
+    button(*window, 0, 691, true);
+    button(*window, 0, 76, true);
+    ASSERT_TRUE(window->Sync());
+    EXPECT_EQ(log, (std::vector<std::string>{"V down 199,0", "V down 0,119"}));
+    window->SetFillMode(false);
+    ASSERT_TRUE(window->Sync());
+    EXPECT_EQ(window->modes.back(), "exact");
+    window->Quit();
+}
+
+TEST(WindowScreen, TitleAndTheWindowsOwnFactorReachTheirOwners)
+{
+    struct ScaleWindow : TestWindow {
+        using TestWindow::TestWindow;
+        void WindowScaleChanged(int factor) override { factors.push_back(factor); }
+        std::vector<int> factors;  // under the window's lock
+    };
+    auto* window = new ScaleWindow(Rect(0, 0, 199, 119), nullptr);
+    platform::Window::SetStartPresentation(1, false);
+    window->Show();
+    ASSERT_FALSE(window->IsHidden());
+    SDL_Window* sdl = SDL_GetWindowFromID(window->SdlWindowId());
+    EXPECT_STREQ(SDL_GetWindowTitle(sdl), "test");
+
+    // From another thread, as the application changes it.
+    std::thread([&] { window->SetTitle("test (muted)"); }).join();
+    ASSERT_TRUE(window->Sync());
+    EXPECT_STREQ(SDL_GetWindowTitle(sdl), "test (muted)");
+    EXPECT_EQ(window->Title(), "test (muted)");
+
+    // Full screen has a factor of its own, which is not the window's.
+    window->SetScreenSize(400, 240);
+    ASSERT_TRUE(window->Sync());
+    window->SetFullScreen(true);
+    ASSERT_TRUE(window->Sync());
+    EXPECT_GT(window->ScaleFactor(), 2);
+    ASSERT_TRUE(window->Lock());
+    EXPECT_EQ(window->factors, (std::vector<int>{1, 2}));
+    window->Unlock();
+    // Back in the window, a new size is a new factor.
+    window->SetFullScreen(false);
+    window->SetScreenSize(200, 120);
+    ASSERT_TRUE(window->Sync());
+    ASSERT_TRUE(window->Lock());
+    EXPECT_EQ(window->factors.back(), 1);
     window->Quit();
 }

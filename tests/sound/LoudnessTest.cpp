@@ -176,11 +176,12 @@ protected:
 // Clamped output values above this share are heard as distortion.
 constexpr double kMostClamped = 0.001;
 
-}  // namespace
+// The game's heaviest moments, each played through the mixer at its
+// volume of the moment; the share of clamped output values at worst.
 
-TEST_F(Loudness, AnExplosiveKillingEightStaysClean)
+// The gun and eight different cries at once; every choice of the eight.
+double explosiveIntoEight(TestSound& sound)
 {
-    // The gun and eight different cries at once; every choice of the eight.
     double worst = 0;
     for (uint32_t a = 0; a < 10; ++a)
         for (uint32_t b = a + 1; b < 10; ++b) {
@@ -192,26 +193,25 @@ TEST_F(Loudness, AnExplosiveKillingEightStaysClean)
             });
             worst = std::max(worst, share);
         }
-    std::printf("explosive into 8: %.3f %% clamped at worst\n", 100 * worst);
-    EXPECT_LT(worst, kMostClamped);
+    return worst;
 }
 
-TEST_F(Loudness, ASecondOfAutomaticFireWithKillsStaysClean)
+// A second of automatic fire: a shot every frame and a kill every third
+// one, the cries in bag order.
+double automaticFire(TestSound& sound)
 {
-    // A shot every frame and a kill every third one, the cries in bag order.
-    const double share = Scenario(sound).run(25, [&](int frame) {
+    return Scenario(sound).run(25, [&](int frame) {
         sound.addSingle(kGun);
         if (frame % 3 == 0)
             sound.addSingle(kFirstCry + uint32_t(frame / 3 * 7 % 10));
     });
-    std::printf("automatic fire: %.3f %% clamped\n", 100 * share);
-    EXPECT_LT(share, kMostClamped);
 }
 
-TEST_F(Loudness, TheRollerCrushingSixOverAnIdleSoundStaysClean)
+// The roller crosses the view in 80 frames, crushing six; the engine
+// restarts its sound whenever it has ended. Each idle sound in turn plays
+// meanwhile.
+double rollerCrushingSix(TestSound& sound)
 {
-    // The roller crosses the view in 80 frames; the engine restarts its
-    // sound whenever it has ended. Each idle sound in turn plays meanwhile.
     double worst = 0;
     for (uint32_t fun = 0; fun < 5; ++fun) {
         int rollerStarts = 0;
@@ -229,8 +229,50 @@ TEST_F(Loudness, TheRollerCrushingSixOverAnIdleSoundStaysClean)
         // One play covers the crossing: no restart, so no pause in the rumble.
         EXPECT_EQ(rollerStarts, 1);
     }
+    return worst;
+}
+
+}  // namespace
+
+TEST_F(Loudness, AnExplosiveKillingEightStaysClean)
+{
+    const double worst = explosiveIntoEight(sound);
+    std::printf("explosive into 8: %.3f %% clamped at worst\n", 100 * worst);
+    EXPECT_LT(worst, kMostClamped);
+}
+
+TEST_F(Loudness, ASecondOfAutomaticFireWithKillsStaysClean)
+{
+    const double share = automaticFire(sound);
+    std::printf("automatic fire: %.3f %% clamped\n", 100 * share);
+    EXPECT_LT(share, kMostClamped);
+}
+
+TEST_F(Loudness, TheRollerCrushingSixOverAnIdleSoundStaysClean)
+{
+    const double worst = rollerCrushingSix(sound);
     std::printf("roller crushing 6: %.3f %% clamped at worst\n", 100 * worst);
     EXPECT_LT(worst, kMostClamped);
+}
+
+TEST_F(Loudness, NoVolumeLevelBelowTheLoudestClampsAtAll)
+{
+    // The volume scales each voice before the sum is clamped, so a softer
+    // level never distorts what the loudest plays cleanly.
+    const std::pair<const char*, double (*)(TestSound&)> scenarios[] = {
+        {"explosive into 8", explosiveIntoEight},
+        {"automatic fire", automaticFire},
+        {"roller crushing 6", rollerCrushingSix},
+    };
+    for (int32_t level = CSound::kLoudest - 1; level >= CSound::kSoftest; --level) {
+        sound.setVolume(level, false);
+        for (const auto& [name, play] : scenarios)
+            EXPECT_EQ(play(sound), 0.0) << name << " at level " << level;
+    }
+    // Muted, the same moments leave the output untouched.
+    sound.setVolume(CSound::kLoudest, true);
+    for (const auto& [name, play] : scenarios)
+        EXPECT_EQ(play(sound), 0.0) << name << " muted";
 }
 
 TEST_F(Loudness, EverySoundIsBandLimitedBelowTheDoublingsImage)

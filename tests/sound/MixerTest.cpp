@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "SoundTestSupport.h"
@@ -85,6 +87,60 @@ TEST_F(Mixer, SumsClampSymmetricallyAfterEveryVoice)
         mixer.process(reinterpret_cast<char*>(buffer.data()), sizeof buffer);
         for (size_t i = 0; i < buffer.size(); ++i)
             ASSERT_EQ(buffer[i], c.expected) << c.held << " + " << c.voices.size() << " voices, value " << i;
+    }
+}
+
+TEST_F(Mixer, EachVolumeLevelScalesEverySampleAndMuteLetsSoundsRunOutUnheard)
+{
+    // Nine samples, so runs of four and a remainder are both scaled.
+    const std::vector<int16_t> voice = {32767, -32768, 20001, -20001, 1000, -999, 3, -3, 1};
+    struct Case {
+        int32_t level;
+        bool muted;
+        int32_t gain;
+    };
+    const Case cases[] = {
+        {10, false, 32768},
+        {9, false, 23198},
+        {8, false, 16423},
+        {7, false, 11627},
+        {6, false, 8231},
+        {5, false, 5827},
+        {4, false, 4125},
+        {3, false, 2920},
+        {2, false, 2068},
+        {1, false, 1464},
+        // Out of range: the nearest level.
+        {11, false, 32768},
+        {0, false, 1464},
+        {10, true, 0},
+        {1, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << (c.muted ? " muted" : ""));
+        TestSound mixer;
+        mixer.makeSlots();
+        mixer.addSound(voice);
+        mixer.setVolume(c.level, c.muted);
+        EXPECT_EQ(mixer.gain(), c.gain);
+        mixer.addSingle(0);
+        std::array<int16_t, 4 * 9 + 4> buffer{};
+        mixer.process(reinterpret_cast<char*>(buffer.data()), sizeof buffer);
+        for (size_t i = 0; i < voice.size(); ++i) {
+            const auto expected =
+                int16_t(std::clamp(std::floor(voice[i] * (c.gain / 32768.0) + 0.5), -32767.0, 32767.0));
+            for (size_t k = 0; k < 4; ++k)
+                ASSERT_EQ(buffer[4 * i + k], expected) << "sample " << i;
+        }
+        // Played to its end whether heard or not.
+        EXPECT_FALSE(mixer.hasSingle(0));
+    }
+    // Each level 3 dB below the one above.
+    for (int32_t level = 1; level < CSound::kLoudest; ++level) {
+        TestSound lower, upper;
+        lower.setVolume(level, false);
+        upper.setVolume(level + 1, false);
+        EXPECT_NEAR(20 * std::log10(double(upper.gain()) / lower.gain()), 3.0, 0.01) << level;
     }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X server of its own, as a player's desktop would
 # run the game, and ends the server with it.
-#   with-x.sh [--wm] [--screen WxH] -- COMMAND [ARG]...
+#   with-x.sh [--wm] [--screen WxH] [--depth BITS] -- COMMAND [ARG]...
 # The server has only its built-in fonts (like a desktop without the core
 # fonts), picks a free display number itself and never resets. With --wm,
 # openbox manages the windows, as on a desktop; without it nobody does, and
@@ -11,10 +11,12 @@ set -euo pipefail
 
 wm=0
 screen=1280x1024
+depth=24
 while [ $# -gt 0 ]; do
   case "$1" in
     --wm) wm=1 ;;
     --screen) screen=$2; shift ;;
+    --depth) depth=$2; shift ;;
     --) shift; break ;;
     *) echo "with-x.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -46,7 +48,7 @@ trap finish EXIT
 # Xvfb writes the display number it took to the file descriptor once it is
 # ready for clients.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -fp built-ins -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x${depth}" -fp built-ins -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
 server=$!
 exec 3>&-
 for _ in $(seq 100); do

@@ -4,12 +4,9 @@
 
 #include "Raster.h"
 
-// A 5 x 7 capital letters and digits font for the panel's labels.
+// The game's 5 x 7 capitals and digits, drawn into the generated pictures.
 class PixelFont {
 public:
-    static constexpr int kGlyphWidth = 5;
-    static constexpr int kGlyphHeight = 7;
-
     // Width in pixels of `text` drawn with `scale`-sized dots, one dot of
     // space between letters.
     static int textWidth(const std::string& text, int scale);
