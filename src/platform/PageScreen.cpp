@@ -9,8 +9,9 @@ namespace platform {
 namespace {
 
 // Written by the page's script on the browser's thread, through the shared
-// memory: 1 while the page is full screen.
+// memory: 1 while the page is full screen, and the canvas's magnification.
 std::atomic<int32_t> gFullScreen{0};
+std::atomic<int32_t> gMagnification{1};
 static_assert(sizeof gFullScreen == sizeof(int32_t) && std::atomic<int32_t>::is_always_lock_free);
 
 }  // namespace
@@ -20,14 +21,24 @@ void PageScreen::Follow()
     MAIN_THREAD_EM_ASM(
         {
             var flag = $0 >> 2;
+            var magnification = $1 >> 2;
             var follow = function()
             {
                 Atomics.store(HEAP32, flag, document.fullscreenElement ? 1 : 0);
             };
             document.addEventListener('fullscreenchange', follow);
             follow();
+            // However the page sizes the canvas.
+            var canvas = Module['canvas'];
+            var measure = function()
+            {
+                var shown = canvas.getBoundingClientRect().width;
+                Atomics.store(HEAP32, magnification, Math.max(1, Math.round(shown / canvas.width)));
+            };
+            new ResizeObserver(measure).observe(canvas);
+            measure();
         },
-        &gFullScreen);
+        &gFullScreen, &gMagnification);
 }
 
 void PageScreen::Request(bool fullScreen)
@@ -48,6 +59,22 @@ void PageScreen::Request(bool fullScreen)
 bool PageScreen::IsFullScreen()
 {
     return gFullScreen.load() != 0;
+}
+
+int PageScreen::Magnification()
+{
+    return gMagnification.load();
+}
+
+void PageScreen::Fill(bool fill)
+{
+    // The page sizes the canvas (index.html's fillPicture).
+    MAIN_THREAD_ASYNC_EM_ASM(
+        {
+            if (Module['fillPicture'])
+                Module['fillPicture']($0 != 0);
+        },
+        fill ? 1 : 0);
 }
 
 }  // namespace platform

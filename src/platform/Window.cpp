@@ -487,7 +487,7 @@ void Window::updateCursor()
     if (!mAlerts->IsUp())
         if (WindowLocker lock{*this})
             wanted = mInput->CursorAtPointer();
-    mCursor->Show(wanted, mPresenter->Factor());
+    mCursor->Show(wanted, mPresenter->CursorFactor());
 }
 
 void Window::SetScreenSize(int width, int height)

@@ -92,11 +92,25 @@ bool WindowPresenter::IsFullScreen() const
 #endif
 }
 
+int WindowPresenter::CursorFactor() const
+{
+#ifdef __EMSCRIPTEN__
+    return PageScreen::Magnification();
+#else
+    return Factor();
+#endif
+}
+
 void WindowPresenter::SetFill(bool fill)
 {
     mFill = fill;
+#ifdef __EMSCRIPTEN__
+    // The canvas keeps the frame's size: the page magnifies it.
+    PageScreen::Fill(fill);
+#else
     if (mWindow)
         fit();
+#endif
 }
 
 void WindowPresenter::SetSize(int width, int height)

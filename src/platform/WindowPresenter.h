@@ -58,6 +58,9 @@ public:
     float PixelsPerPoint() const { return mPixelsPerPoint; }
     // The whole factor; when filled, the step before the smooth one.
     int Factor() const { return mScaler.Factor(); }
+    // The factor that draws a pointer's shape at the picture's size: the
+    // whole factor, or in the browser the page's own magnification.
+    int CursorFactor() const;
 
     // Raises the window and gives it the keyboard, with or without a window manager.
     void TakeFocus();
