@@ -3,11 +3,13 @@
 //  - page: it loads and shows the playfield (a screenshot with many
 //    colours), the zorps move, the explosive charge (key 3, then a click
 //    on the playfield) puts a number in the SHOTS box and the click starts
-//    the sound; New Game asks first, the about box opens from the menu,
-//    both drawn over the playfield and answered with the keyboard; F11
-//    takes the whole screen and Escape gives it back; Escape quits, and
-//    the page says the game has ended; and a browser that lacks what the
-//    game needs gets a page that says so;
+//    the sound, the pointer is the crosshair there; New Game asks first,
+//    the about box and the hall of fame open from the menu, each drawn
+//    over the playfield and answered with the keyboard; P pauses, and so
+//    does the page losing the keyboard; 0 mutes, which the title shows and
+//    the next visit keeps; F11 takes the whole screen and Escape gives it
+//    back; Escape quits, and the page says the game has ended; and a
+//    browser that lacks what the game needs gets a page that says so;
 //  - demos: ?play=half-game prints the summary line recorded in
 //    tests/demos/ on the console, digest included, and ends; ?timedemo= does
 //    the same for both demos, as fast as it can.
@@ -188,6 +190,9 @@ async function checkPage(browser) {
   await until(page, async () => countPixels(await page.screenshot(), score, scoreInk) > 20,
               'the SHOTS box shows no number after a shot');
   await save(page, 'game-after-shot.png');
+  // Over the playfield the pointer is the game's crosshair, a picture of its own.
+  await until(page, async () => /^url\(/.test(await page.evaluate(`document.getElementById('canvas').style.cursor`)),
+              'the pointer over the playfield is not the crosshair');
   // The click started the sound, as browsers ask.
   await until(page, async () => await page.evaluate('Module.SDL2.audioContext.state') === 'running',
               'the click did not start the sound');
@@ -222,6 +227,41 @@ async function checkPage(browser) {
   await page.key('Enter', 'Enter', 13);
   await until(page, alertGone, 'Return leaves the about box up');
 
+  // The hall of fame, from the menu, through the add-on linked in.
+  await menu(67);
+  await until(page, alertUp, 'the menu shows no hall of fame');
+  await save(page, 'game-hall-of-fame.png');
+  await page.key('Enter', 'Enter', 13);
+  await until(page, alertGone, 'Return leaves the hall of fame up');
+
+  // P pauses and goes on; so does the page losing the keyboard and getting
+  // it back (the browser's window or another tab taking it).
+  const still = async (what) => {
+    await sleep(300);  // the pause begins with the next frame
+    const before = await page.screenshot();
+    await sleep(600);
+    expect(!differs(before, await page.screenshot(), field), `the playfield moves ${what}`);
+  };
+  const moving = async (what) => {
+    const before = await page.screenshot();
+    await until(page, async () => differs(before, await page.screenshot(), field), `the zorps stand still ${what}`);
+  };
+  await moving('before P');
+  await page.key('p', 'KeyP', 80);
+  await still('after P');
+  await save(page, 'game-paused.png');
+  await page.key('p', 'KeyP', 80);
+  await moving('after P again');
+  await page.evaluate(`window.dispatchEvent(new FocusEvent('blur'))`);
+  await still('once the page lost the keyboard');
+  await page.evaluate(`window.dispatchEvent(new FocusEvent('focus'))`);
+  await moving('once the page has the keyboard back');
+
+  // 0 mutes, which the title shows and the browser's storage keeps.
+  const muted = async () => await page.evaluate('document.title') === 'Zorpwack (muted)';
+  await page.key('0', 'Digit0', 48);
+  await until(page, muted, 'the title does not show the game muted');
+
   // F11 takes the whole screen; the browser gives it back on Escape, which
   // it keeps for itself, and the game plays on.
   const fullScreen = () => page.evaluate('document.fullscreenElement !== null');
@@ -237,6 +277,17 @@ async function checkPage(browser) {
   await page.key('Escape', 'Escape', 27);
   await waitForNotice(page, /^The game has ended\.Play again$/);
   noTrouble(page);
+
+  // The next visit starts muted; 0 gives the sound back.
+  const again = await Page.open(browser, address);
+  await until(again, async () => await again.evaluate('document.title') === 'Zorpwack (muted)',
+              'the next visit does not start muted', 30000);
+  await again.pointCanvas(320, 190);
+  await again.key('0', 'Digit0', 48);
+  await until(again, async () => await again.evaluate('document.title') === 'Zorpwack', 'the sound does not come back');
+  await again.key('Escape', 'Escape', 27);
+  await waitForNotice(again, /^The game has ended\.Play again$/);
+  noTrouble(again);
   return { firstFrame, colours };
 }
 
@@ -269,7 +320,8 @@ try {
   if (part === 'page') {
     const { firstFrame, colours } = await checkPage(browser);
     console.log(`web game: first frame ${Math.round(firstFrame)} ms after the page was asked for, ${colours} colours;` +
-                ' the zorps move, a shot counts, New Game asks, the about box opens, full screen, Escape quits');
+                ' the zorps move, a shot counts, New Game asks, the about box and the hall of fame open, P and a lost' +
+                ' keyboard pause, mute is kept, full screen, Escape quits');
     await checkUnsupported(browser);
     console.log('web game: a page without shared memory says why');
   } else {
