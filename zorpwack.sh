@@ -2,15 +2,16 @@
 # Sets up a Debian 12 machine for Zorpwack, builds it, and plays or tests it.
 #   ./zorpwack.sh play    install what is missing, build, start the game
 #   ./zorpwack.sh test    install what is missing, build, run every test
-#                         (plain, ASan+UBSan and TSan builds, then a one-minute
+#                         (plain, ASan+UBSan and TSan builds, the browser's
+#                         build played in headless Chromium, then a one-minute
 #                         fuzz run of the GIF decoder); the plain build's also
 #                         install and run the game, and judge its desktop
 #                         files and its Debian package
 #   ./zorpwack.sh bench   build and run the benchmarks
 #   ./zorpwack.sh package build the Debian package build/zorpwack_<version>_amd64.deb
-#   ./zorpwack.sh web     build SDL2, FreeType and SDL2_ttf for the browser from
-#                         Debian's sources (cached), then the site build-web/site/
-#                         (for now a page that proves the browser build's pieces)
+#   ./zorpwack.sh web     build the game for the browser: SDL2, FreeType and
+#                         SDL2_ttf from Debian's sources (cached), then the site
+#                         build-web/site/ (the page, the game and its data)
 #   ./zorpwack.sh serve [FOLDER]
 #                         serve FOLDER (build-web/site/) on 127.0.0.1 with the
 #                         headers a page with threads needs; prints the address
@@ -30,9 +31,10 @@ packages=(
   xvfb xdotool openbox x11-utils imagemagick
 )
 # The browser build: Debian's Emscripten (which brings its node), FreeType's
-# headers (deps.sh reads the version to build), Python's web server, and a
-# browser to check the page in.
-web_packages=(emscripten libfreetype-dev python3 chromium)
+# headers (deps.sh reads the version to build) and Python's web server; and
+# the browser its tests play the site in.
+web_packages=(emscripten libfreetype-dev python3)
+browser_packages=(chromium)
 
 # install_missing [PACKAGE...]: those not installed yet (all of the list above
 # by default)
@@ -104,6 +106,36 @@ build_tsan_and_fuzz() {
     "$here/fuzz/run.sh" --build-only
 }
 
+# build_web: the site build-web/site/, from SDL2, FreeType and SDL2_ttf built
+# for the browser (tools/web/deps.sh, cached) and the plain build's asset
+# generator, which the browser build runs at build time. emcc runs its
+# JavaScript tools with the first node on PATH, which may not look where
+# Debian keeps the modules they need.
+build_web() {
+  local deps
+  deps=$("$here/tools/web/deps.sh") &&
+    { [ -f "$here/build/CMakeCache.txt" ] || configure build; } &&
+    cmake --build "$here/build" -j"$jobs" --target mkassets &&
+    NODE_PATH=/usr/share/nodejs emcmake cmake -S "$here" -B "$here/build-web" -G Ninja -DZW_WEB_DEPS="$deps" \
+      -DZW_MKASSETS="$here/build/bin/mkassets" -DZW_WERROR="${ZW_WERROR:-OFF}" >/dev/null &&
+    NODE_PATH=/usr/share/nodejs cmake --build "$here/build-web" -j"$jobs"
+}
+
+# The test command's browser part, unless its packages can't be had ("skip").
+web_tests=yes
+
+build_asan_and_web() {
+  build_tests build-asan -DZW_SANITIZE=address -DZW_BUILD_BENCH=OFF "${light[@]}" &&
+    { [ "$web_tests" = skip ] || build_web; }
+}
+
+# Then the site is played in headless Chromium: build-web's tests, labelled
+# web (tools/web/check-game.mjs).
+build_tsan_and_fuzz_and_test_web() {
+  build_tsan_and_fuzz &&
+    { [ "$web_tests" = skip ] || run_tests build-web; }
+}
+
 case "${1:-}" in
   play)
     install_missing
@@ -113,11 +145,20 @@ case "${1:-}" in
     ;;
   test)
     install_missing
+    if ! install_missing "${web_packages[@]}"; then
+      echo "Skipping the browser build and its tests: ${web_packages[*]} could not be installed." >&2
+      web_tests=skip
+    elif ! install_missing "${browser_packages[@]}"; then
+      # The browser's tests then say so themselves and count as skipped.
+      echo "The browser's tests will be skipped: ${browser_packages[*]} could not be installed." >&2
+    fi
     build build
     # Each build is made while the tests of the one before run; the last
-    # tests and the fuzz minute run alone.
-    while_testing build build_tests build-asan -DZW_SANITIZE=address -DZW_BUILD_BENCH=OFF "${light[@]}"
-    while_testing build-asan build_tsan_and_fuzz
+    # tests and the fuzz minute run alone. The browser's site is built after
+    # the address sanitizer's build, and played beside that build's tests:
+    # its tests mostly wait on a game that runs in real time.
+    while_testing build build_asan_and_web
+    while_testing build-asan build_tsan_and_fuzz_and_test_web
     run_tests build-tsan
     "$here/fuzz/run.sh" "${ZW_FUZZ_SECONDS:-60}"
     ;;
@@ -134,15 +175,7 @@ case "${1:-}" in
     ;;
   web)
     install_missing "${packages[@]}" "${web_packages[@]}"
-    deps=$("$here/tools/web/deps.sh")
-    # emcc runs its JavaScript tools with the first node on PATH, which may
-    # not look where Debian keeps the modules they need.
-    export NODE_PATH=/usr/share/nodejs
-    [ -f "$here/build-web/proof/CMakeCache.txt" ] ||
-      emcmake cmake -S "$here/tools/web/proof" -B "$here/build-web/proof" -G Ninja -DZW_WEB_DEPS="$deps" \
-        -DZW_SITE_DIR="$here/build-web/site" >/dev/null
-    cmake "$here/build-web/proof" -DZW_WEB_DEPS="$deps" >/dev/null
-    cmake --build "$here/build-web/proof" -j"$jobs"
+    build_web
     echo "The site is in $here/build-web/site/: ./zorpwack.sh serve, then open the address it prints."
     ;;
   serve)

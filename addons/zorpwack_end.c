@@ -75,10 +75,15 @@ static void add_table(struct text* t, const struct fame_outcome* o, long shots)
 }
 
 /* The game's own alert where the game has it; older games lack the
- * function, and the text goes to standard output there. */
+ * function, and the text goes to standard output there. Linked into the
+ * game, as in the browser, the add-on has it for sure. */
 static void show(const char* title, const char* text)
 {
+#ifdef __EMSCRIPTEN__
+    zorpwack_show_alert_function show_alert = zorpwack_show_alert;
+#else
     zorpwack_show_alert_function show_alert = (zorpwack_show_alert_function)dlsym(RTLD_DEFAULT, "zorpwack_show_alert");
+#endif
     if (show_alert) {
         show_alert(title, text);
     } else {

@@ -1,5 +1,7 @@
 #pragma once
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "platform/Entry.h"
 #include "platform/Status.h"
@@ -17,5 +19,12 @@ image_id load_add_on(const char* path);
 image_id load_add_on(const Entry& entry);
 status_t get_image_symbol(image_id image, const char* name, void** location);
 status_t unload_add_on(image_id image);
+
+#ifdef __EMSCRIPTEN__
+// A browser loads no code at run time: there an add-on is linked into the
+// program, and loading the file `leaf` of an add-on folder (which must be
+// a regular file) gives these symbols. Any thread, before the add-on is loaded.
+void link_add_on(const char* leaf, std::initializer_list<std::pair<const char*, void*>> symbols);
+#endif
 
 }  // namespace platform

@@ -17,11 +17,13 @@
 namespace platform {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 bool hasEnv(const char* name)
 {
     const char* value = std::getenv(name);
     return value && *value;
 }
+#endif
 
 bool quitting()
 {
@@ -42,6 +44,10 @@ Alert::Alert(const char* title, const char* text, const char* button0, const cha
 
 bool Alert::CanShow()
 {
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is always there.
+    return true;
+#else
     // The dummy and offscreen drivers have no screen to show a window on.
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (!driver || !*driver)
@@ -51,6 +57,7 @@ bool Alert::CanShow()
     if (std::strcmp(driver, "wayland") == 0)
         return hasEnv("WAYLAND_DISPLAY");
     return false;
+#endif
 }
 
 std::unique_ptr<AlertPanel> Alert::makePanel() const

@@ -161,4 +161,14 @@ void AlertHost::CloseAll()
     mAlerts.clear();
 }
 
+void AlertHost::ComposeOver(uint32_t*, int, int) const
+{
+    // Each alert shows in a window of its own.
+}
+
+bool AlertHost::TakeFrameChange()
+{
+    return false;
+}
+
 }  // namespace platform

@@ -25,6 +25,10 @@ class WindowPresenter;
 // While an alert is up, Return and Escape typed into the window answer the
 // top alert, releases (a button coming up, the pointer leaving) still reach
 // the window, and the window's other input is dropped.
+//
+// In the browser (AlertHostWeb.cpp) the page has one canvas: alerts have no
+// windows of their own but are drawn over the window's frame (ComposeOver),
+// and the window's input goes to them the same way.
 class AlertHost {
 public:
     AlertHost();
@@ -50,6 +54,13 @@ public:
     // The window is closing: every alert is answered -1 and its SDL window destroyed.
     void CloseAll();
 
+    // Draws the alerts shown over the window's frame, `width` x `height`
+    // ARGB pixels; there are none where alerts have windows of their own.
+    // Called with the window locked.
+    void ComposeOver(uint32_t* frame, int width, int height) const;
+    // Whether what ComposeOver draws changed since the last call.
+    bool TakeFrameChange();
+
 private:
     struct Hosted;
     using List = std::vector<std::unique_ptr<Hosted>>;
@@ -62,6 +73,7 @@ private:
     mutable std::mutex mMutex;
     List mAlerts;                     // guarded by mMutex
     bool mClosed = false;             // guarded by mMutex
+    bool mFrameChanged = false;       // guarded by mMutex; alerts over the frame only
 };
 
 }  // namespace platform

@@ -39,7 +39,7 @@ AlertPanel::AlertPanel(std::string title, std::string text, std::vector<std::str
 
 AlertPanel::~AlertPanel() = default;
 
-bool AlertPanel::Open(SDL_Window* window, int scale, float pixelsPerPoint, int centerX, int centerY)
+bool AlertPanel::Prepare(int scale)
 {
     scale = std::max(1, scale);
     mFont = Font::open(Font::kDefaultPath, kFontSize * scale);
@@ -48,6 +48,24 @@ bool AlertPanel::Open(SDL_Window* window, int scale, float pixelsPerPoint, int c
     const Font& font = *mFont;
     mLayout = std::make_unique<AlertLayout>(mText, mButtons, mWidths, scale, font.lineSkip(),
                                             [&font](const std::string& utf8) { return font.width(utf8); });
+    draw();
+    return true;
+}
+
+int AlertPanel::Width() const
+{
+    return mLayout ? mLayout->Width() : 0;
+}
+
+int AlertPanel::Height() const
+{
+    return mLayout ? mLayout->Height() : 0;
+}
+
+bool AlertPanel::Open(SDL_Window* window, int scale, float pixelsPerPoint, int centerX, int centerY)
+{
+    if (!Prepare(scale))
+        return false;
     mPixelsPerPoint = std::max(1.0f, pixelsPerPoint);
     const int width = int(float(mLayout->Width()) / mPixelsPerPoint);
     const int height = int(float(mLayout->Height()) / mPixelsPerPoint);
@@ -60,7 +78,7 @@ bool AlertPanel::Open(SDL_Window* window, int scale, float pixelsPerPoint, int c
     // Without a window manager nobody else gives it the keyboard.
     SDL_RaiseWindow(mWindow);
     SDL_SetWindowInputFocus(mWindow);
-    draw();
+    show();
     return true;
 }
 
@@ -94,9 +112,20 @@ int32_t AlertPanel::AnswerForKey(int32_t sym) const
     return -1;
 }
 
-int AlertPanel::buttonUnder(int x, int y) const
+int32_t AlertPanel::Press(int x, int y, bool down)
 {
-    return mLayout->ButtonAt(int(float(x) * mPixelsPerPoint), int(float(y) * mPixelsPerPoint));
+    if (down) {
+        mPressed = mLayout->ButtonAt(x, y);
+        draw();
+        return -1;
+    }
+    if (mPressed < 0)
+        return -1;
+    const int pressed = std::exchange(mPressed, -1);
+    if (mLayout->ButtonAt(x, y) == pressed)
+        return pressed;
+    draw();
+    return -1;
 }
 
 int32_t AlertPanel::HandleEvent(const SDL_Event& event)
@@ -107,17 +136,15 @@ int32_t AlertPanel::HandleEvent(const SDL_Event& event)
             break;
         return AnswerForKey(event.key.keysym.sym);
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.windowID == mWindowId && event.button.button == SDL_BUTTON_LEFT) {
-            mPressed = buttonUnder(event.button.x, event.button.y);
-            draw();
-        }
-        break;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.windowID == mWindowId && event.button.button == SDL_BUTTON_LEFT && mPressed >= 0) {
-            const int pressed = std::exchange(mPressed, -1);
-            if (buttonUnder(event.button.x, event.button.y) == pressed)
-                return pressed;
-            draw();
+        if (event.button.windowID == mWindowId && event.button.button == SDL_BUTTON_LEFT &&
+            (event.type == SDL_MOUSEBUTTONDOWN || IsPressed())) {
+            const int32_t chosen =
+                Press(int(float(event.button.x) * mPixelsPerPoint), int(float(event.button.y) * mPixelsPerPoint),
+                      event.type == SDL_MOUSEBUTTONDOWN);
+            if (chosen >= 0)
+                return chosen;
+            show();
         }
         break;
     case SDL_WINDOWEVENT:
@@ -126,7 +153,7 @@ int32_t AlertPanel::HandleEvent(const SDL_Event& event)
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
             return AlertLayout::kEscapeButton;
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            draw();
+            show();
         break;
     }
     return -1;
@@ -160,7 +187,11 @@ void AlertPanel::draw()
                   box.top + (box.height - label.height) / 2, kTextColor, box.left, box.top,
                   box.left + box.width - 1, box.top + box.height - 1);
     }
+}
 
+void AlertPanel::show()
+{
+    const int w = mLayout->Width(), h = mLayout->Height();
     SDL_Surface* surface = SDL_GetWindowSurface(mWindow);
     if (!surface)
         return;

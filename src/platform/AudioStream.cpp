@@ -52,14 +52,11 @@ void AudioStream::SetPaused(bool paused)
         SDL_PauseAudioDevice(mDevice, paused ? 1 : 0);
 }
 
-void AudioStream::Lock()
+void AudioStream::WhileStopped(void (*change)(void*), void* argument)
 {
     if (mDevice != 0)
         SDL_LockAudioDevice(mDevice);
-}
-
-void AudioStream::Unlock()
-{
+    change(argument);
     if (mDevice != 0)
         SDL_UnlockAudioDevice(mDevice);
 }

@@ -8,7 +8,8 @@ namespace platform {
 
 // The audio output: interleaved signed 16-bit stereo frames. The device is
 // opened when a subscriber joins (AudioSubscriber::Subscribe) and closed when
-// it leaves for good or the stream goes.
+// it leaves for good or the stream goes. In the browser (AudioStreamWeb.cpp)
+// the device lives on the browser's own thread, which also runs `fill`.
 class AudioStream {
 public:
     using Fill = void (*)(void* userData, uint8_t* buffer, int bytes);
@@ -28,9 +29,10 @@ public:
     // Why the last Open failed, in SDL's words.
     const std::string& OpenError() const { return mOpenError; }
     void SetPaused(bool paused);
-    // While locked, `fill` is not running and will not start.
-    void Lock();
-    void Unlock();
+    // Calls `change(argument)` at a moment when `fill` is not running and
+    // cannot start: the way to change what `fill` reads. Waits while a
+    // buffer is being filled.
+    void WhileStopped(void (*change)(void*), void* argument);
     // Waits for the audio thread to end.
     void Close();
 

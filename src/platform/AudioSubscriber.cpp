@@ -34,10 +34,8 @@ status_t AudioSubscriber::EnterStream(StreamHook hook, void* userData)
         return kNotAllowed;
     if (!hook)
         return kBadValue;
-    mStream->Lock();
-    mHook = hook;
-    mUserData = userData;
-    mStream->Unlock();
+    Change change{this, hook, userData};
+    mStream->WhileStopped(&AudioSubscriber::Apply, &change);
     mStream->SetPaused(false);
     return kOk;
 }
@@ -47,12 +45,17 @@ status_t AudioSubscriber::ExitStream()
     if (!mStream)
         return kOk;
     mStream->SetPaused(true);
-    // Taking the lock waits out a hook still running; later buffers find no hook.
-    mStream->Lock();
-    mHook = nullptr;
-    mUserData = nullptr;
-    mStream->Unlock();
+    // This waits out a hook still running; later buffers find no hook.
+    Change change{this, nullptr, nullptr};
+    mStream->WhileStopped(&AudioSubscriber::Apply, &change);
     return kOk;
+}
+
+void AudioSubscriber::Apply(void* change)
+{
+    const auto& c = *static_cast<const Change*>(change);
+    c.subscriber->mHook = c.hook;
+    c.subscriber->mUserData = c.userData;
 }
 
 void AudioSubscriber::Fill(void* self, uint8_t* buffer, int bytes)

@@ -31,12 +31,19 @@ public:
     status_t ExitStream();
 
 private:
+    // A new hook, set while the stream's fill is stopped.
+    struct Change {
+        AudioSubscriber* subscriber;
+        StreamHook hook;
+        void* userData;
+    };
+    static void Apply(void* change);
     static void Fill(void* self, uint8_t* buffer, int bytes);
 
     std::string mName;
     AudioStream* mStream = nullptr;
-    // Written only while the stream is locked, read only by Fill, which runs
-    // under that lock.
+    // Written only while the stream's fill is stopped (WhileStopped), read
+    // only by Fill.
     StreamHook mHook = nullptr;
     void* mUserData = nullptr;
 };

@@ -10,12 +10,22 @@ namespace platform {
 
 status_t Entry::AppFile(Entry& out)
 {
+#ifdef __EMSCRIPTEN__
+    // A page's program is no file: the site puts the game's folders in
+    // kWebGameFolder, where they would be beside the executable.
+    Entry entry;
+    entry.mPath = std::string(kWebGameFolder) + "/zorpwack";
+    entry.mLeaf = "zorpwack";
+    out = entry;
+    return kOk;
+#else
     char path[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     if (n <= 0)
         return kNotFound;
     path[n] = '\0';
     return out.SetTo(path);
+#endif
 }
 
 status_t Entry::SetTo(const std::string& path)

@@ -13,8 +13,10 @@ class Entry {
 public:
     Entry() = default;
 
-    // The running executable's own file.
+    // The running executable's own file; in the browser, where the program
+    // is no file, "zorpwack" in kWebGameFolder.
     static status_t AppFile(Entry& out);
+    static constexpr const char* kWebGameFolder = "/zorpwack";
     // The entry an absolute path names; its last component is not followed.
     status_t SetTo(const std::string& path);
 

@@ -37,8 +37,10 @@ void body(ThreadRecord* record, thread_func func, void* data)
         if (record->state == ThreadRecord::State::Cancelled)
             return;
     }
+#ifndef __EMSCRIPTEN__  // a browser's workers have no names
     // Linux keeps at most 15 characters of a thread name.
     pthread_setname_np(pthread_self(), record->name.substr(0, 15).c_str());
+#endif
     record->exitValue = func(data);
 }
 

@@ -165,12 +165,17 @@ bool Window::openOnThread()
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* display = std::getenv("DISPLAY");
+#ifdef __EMSCRIPTEN__
+    // In the browser the page's canvas is the screen.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");
+#else
     // Unless asked for another, only a driver that shows windows to someone:
     // SDL would otherwise fall back to drawing off screen, unseen. Wayland
     // only where there is one: its library complains on standard error.
-    const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
+#endif
     if (!sdlInitSubSystem(SDL_INIT_VIDEO)) {
         reportError("display", display && *display ? display : "DISPLAY not set", SDL_GetError());
         return false;
@@ -213,9 +218,14 @@ void Window::runLoop()
     while (!mQuitLoop.load()) {
         while (!mQuitLoop.load() && SDL_PollEvent(&event))
             handleEvent(&event);
+        // The screen may have changed mode behind our back: the browser
+        // leaves full screen by itself on Escape.
+        followScreenMode();
         alertsChanged();
         updateCursor();
         paintPending();
+        if (mAlerts->TakeFrameChange())
+            markDirty();
         if (mDirty.load(std::memory_order_relaxed))
             present();
         if (mQuitLoop.load())
@@ -377,6 +387,7 @@ void Window::composeLocked(uint32_t* out) const
     std::memcpy(out, mFrameBuffer.data(), mFrameBuffer.size() * sizeof(uint32_t));
     if (mMenuBar && mMenuBar->isTracking())
         mMenuBar->composeOverlay(out, mWidth, mHeight);
+    mAlerts->ComposeOver(out, mWidth, mHeight);
 }
 
 void Window::present()
@@ -420,7 +431,14 @@ void Window::SetFullScreen(bool fullScreen)
 
 void Window::applyFullScreen(bool fullScreen)
 {
-    if (fullScreen == mFullScreen.load() || !mPresenter->SetFullScreen(fullScreen))
+    if (fullScreen != mFullScreen.load() && mPresenter->SetFullScreen(fullScreen))
+        followScreenMode();
+}
+
+void Window::followScreenMode()
+{
+    const bool fullScreen = mPresenter->IsFullScreen();
+    if (fullScreen == mFullScreen.load())
         return;
     mFullScreen.store(fullScreen);
     screenChanged();
@@ -469,7 +487,7 @@ void Window::updateCursor()
     if (!mAlerts->IsUp())
         if (WindowLocker lock{*this})
             wanted = mInput->CursorAtPointer();
-    mCursor->Show(wanted, mPresenter->Factor());
+    mCursor->Show(wanted, mPresenter->CursorFactor());
 }
 
 void Window::SetScreenSize(int width, int height)

@@ -201,6 +201,7 @@ private:
     void paintPending();
     void present();
     void applyFullScreen(bool fullScreen);
+    void followScreenMode();
     void applyFillMode();
     void screenChanged();
     // Tells the hooks of a change in the window's activation or alerts.

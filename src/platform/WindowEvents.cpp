@@ -1,7 +1,9 @@
 #include "platform/WindowEvents.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <sys/eventfd.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,7 +62,13 @@ bool WindowEvents::Post(uintptr_t serial, Code code, uint64_t value)
 int WindowEvents::Open(uintptr_t serial)
 {
     Type();
+#ifdef __EMSCRIPTEN__
+    // In the browser there is no display connection to wait on beside it,
+    // nor eventfd: the window's thread waits inside SDL.
+    const int fd = -1;
+#else
     const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+#endif
     std::lock_guard lock(gMutex);
     gOpen.push_back({serial, fd});
     return fd;

@@ -46,6 +46,17 @@ WindowPlacement WindowPlacement::Place(int frameWidth, int frameHeight, int fact
 SDL_Window* WindowPlacement::Open(const char* title, int frameWidth, int frameHeight, int factor, int x, int y,
                                   uint32_t flags)
 {
+#ifdef __EMSCRIPTEN__
+    // In the browser the window is the page's canvas, at the frame's own
+    // size: the page magnifies it (by CSS, at the largest whole factor that
+    // fits), which costs nothing per frame. A resizable canvas would be
+    // sized by SDL to what the page shows.
+    (void)factor;
+    (void)x;
+    (void)y;
+    return SDL_CreateWindow(title, 0, 0, frameWidth, frameHeight,
+                            flags & ~uint32_t(SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+#else
     SDL_Rect bounds{};
     Area usable;
     if (SDL_GetDisplayUsableBounds(0, &bounds) == 0)
@@ -75,6 +86,7 @@ SDL_Window* WindowPlacement::Open(const char* title, int frameWidth, int frameHe
         std::fprintf(stderr, "%s: scale %d does not fit the screen (%d x %d usable): using scale %d\n",
                      program_invocation_short_name, factor, usable.width, usable.height, place.factor);
     return window;
+#endif
 }
 
 }  // namespace platform

@@ -35,6 +35,7 @@ public:
     // Opens the SDL window so placed on the first display, then places it
     // again once the window manager's frame is known. A factor asked for
     // and lowered costs one line on standard error. Null when SDL fails.
+    // In the browser: the page's canvas, at factor 1 (the page magnifies it).
     static SDL_Window* Open(const char* title, int frameWidth, int frameHeight, int factor, int x, int y,
                             uint32_t flags);
 

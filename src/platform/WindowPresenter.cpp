@@ -8,6 +8,9 @@
 #include <cstdio>
 
 #include "platform/WindowPlacement.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/PageScreen.h"
+#endif
 
 namespace platform {
 namespace {
@@ -40,6 +43,9 @@ bool WindowPresenter::Open(const std::string& title, int x, int y)
         return false;
     mWindowId = SDL_GetWindowID(mWindow);
     SDL_SetWindowMinimumSize(mWindow, mWidth, mHeight);
+#ifdef __EMSCRIPTEN__
+    PageScreen::Follow();
+#endif
     fit();
     if (gStartFullScreen.load())
         SetFullScreen(true);
@@ -59,6 +65,12 @@ void WindowPresenter::SetIcon(const std::vector<uint32_t>& argb, int width, int 
 
 bool WindowPresenter::SetFullScreen(bool fullScreen)
 {
+#ifdef __EMSCRIPTEN__
+    // The whole page goes full screen, if the browser agrees: IsFullScreen
+    // tells when. The canvas keeps its size.
+    PageScreen::Request(fullScreen);
+    return true;
+#else
     if (fullScreen == mFullScreen)
         return true;
     if (SDL_SetWindowFullscreen(mWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
@@ -68,13 +80,37 @@ bool WindowPresenter::SetFullScreen(bool fullScreen)
     mFullScreen = fullScreen;
     fit();
     return true;
+#endif
+}
+
+bool WindowPresenter::IsFullScreen() const
+{
+#ifdef __EMSCRIPTEN__
+    return PageScreen::IsFullScreen();
+#else
+    return mFullScreen;
+#endif
+}
+
+int WindowPresenter::CursorFactor() const
+{
+#ifdef __EMSCRIPTEN__
+    return PageScreen::Magnification();
+#else
+    return Factor();
+#endif
 }
 
 void WindowPresenter::SetFill(bool fill)
 {
     mFill = fill;
+#ifdef __EMSCRIPTEN__
+    // The canvas keeps the frame's size: the page magnifies it.
+    PageScreen::Fill(fill);
+#else
     if (mWindow)
         fit();
+#endif
 }
 
 void WindowPresenter::SetSize(int width, int height)

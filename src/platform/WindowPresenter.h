@@ -32,9 +32,11 @@ public:
     // The desktop's icon: ARGB pixels.
     void SetIcon(const std::vector<uint32_t>& argb, int width, int height);
 
-    // Desktop full screen or back; false, with a line on standard error, when SDL refuses.
+    // Desktop full screen or back; false, with a line on standard error, when
+    // SDL refuses. In the browser only a request: IsFullScreen follows once
+    // the browser has granted it, and also when it leaves full screen by itself.
     bool SetFullScreen(bool fullScreen);
-    bool IsFullScreen() const { return mFullScreen; }
+    bool IsFullScreen() const;
     // Filled (see FrameScaler) or pixel-exact; before Open too.
     void SetFill(bool fill);
     bool IsFill() const { return mFill; }
@@ -56,6 +58,9 @@ public:
     float PixelsPerPoint() const { return mPixelsPerPoint; }
     // The whole factor; when filled, the step before the smooth one.
     int Factor() const { return mScaler.Factor(); }
+    // The factor that draws a pointer's shape at the picture's size: the
+    // whole factor, or in the browser the page's own magnification.
+    int CursorFactor() const;
 
     // Raises the window and gives it the keyboard, with or without a window manager.
     void TakeFocus();
@@ -78,7 +83,9 @@ private:
     FrameScaler mScaler;
     float mPixelsPerPoint = 1;
     bool mClearBorder = true;
-    bool mFullScreen = false;
+#ifndef __EMSCRIPTEN__
+    bool mFullScreen = false;  // in the browser, the page knows (PageScreen)
+#endif
     bool mFill = false;
 };
 

@@ -84,14 +84,16 @@ export class Browser {
 }
 
 export class Page {
-  // A new tab showing url, its console collected from the start.
-  static async open(browser, url) {
+  // A new tab showing url, its console collected from the start; `script`
+  // runs in the page before any of its own.
+  static async open(browser, url, { script } = {}) {
     const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
     const page = new Page(browser, sessionId);
     await page.send('Runtime.enable');
     await page.send('Log.enable');
     await page.send('Page.enable');
+    if (script) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: script });
     const loaded = page.waitForEvent('Page.loadEventFired');
     await page.send('Page.navigate', { url });
     await loaded;
@@ -157,8 +159,11 @@ export class Page {
     });
   }
 
+  // The value of a JavaScript expression in the page, once it has settled
+  // if it is a promise.
   async evaluate(expression) {
-    const { result, exceptionDetails } = await this.send('Runtime.evaluate', { expression, returnByValue: true });
+    const { result, exceptionDetails } =
+      await this.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
     if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
     return result.value;
   }
@@ -177,24 +182,45 @@ export class Page {
     await this.send('Input.dispatchMouseEvent', { type: 'mouseReleased', ...at });
   }
 
-  // A click at (x, y) of the canvas as the program sees it, in the canvas's
-  // own pixels whatever size the page shows it at.
-  async clickCanvas(x, y, selector = '#canvas') {
+  // Where (x, y) of the canvas, in its own pixels, is on the page, whatever
+  // size the page shows it at.
+  async onCanvas(x, y, selector = '#canvas') {
     const box = await this.evaluate(`(() => {
       const c = document.querySelector(${JSON.stringify(selector)});
       const r = c.getBoundingClientRect();
       return { left: r.left, top: r.top, scaleX: r.width / c.width, scaleY: r.height / c.height };
     })()`);
-    await this.click(box.left + (x + 0.5) * box.scaleX, box.top + (y + 0.5) * box.scaleY);
+    return { x: box.left + (x + 0.5) * box.scaleX, y: box.top + (y + 0.5) * box.scaleY };
+  }
+
+  // The pointer moved to (x, y) of the canvas.
+  async pointCanvas(x, y, selector = '#canvas') {
+    const at = await this.onCanvas(x, y, selector);
+    await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', ...at });
+  }
+
+  // A click at (x, y) of the canvas.
+  async clickCanvas(x, y, selector = '#canvas') {
+    const at = await this.onCanvas(x, y, selector);
+    await this.click(at.x, at.y);
   }
 
   // A press and release of a key, named as KeyboardEvent.key and .code name
-  // it, with its Windows key code (which Chromium's keyboard events carry).
-  async key(key, code, keyCode) {
-    const event = { key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode };
-    await this.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...event });
-    if (key.length === 1) await this.send('Input.dispatchKeyEvent', { type: 'char', text: key, ...event });
-    await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+  // it, with its Windows key code (which Chromium's keyboard events carry),
+  // with the modifier keys `modifiers` held (1 Alt, 2 Ctrl, 8 Shift): they
+  // go down before it and up after it, as a player's do.
+  async key(key, code, keyCode, modifiers = 0) {
+    const held = [[1, 'Alt', 'AltLeft', 18], [2, 'Control', 'ControlLeft', 17], [8, 'Shift', 'ShiftLeft', 16]]
+      .filter(([bit]) => modifiers & bit);
+    const send = (type, k, c, kc, extra = {}) => this.send('Input.dispatchKeyEvent', {
+      type, key: k, code: c, modifiers, windowsVirtualKeyCode: kc, nativeVirtualKeyCode: kc, ...extra,
+    });
+    for (const [, k, c, kc] of held) await send('rawKeyDown', k, c, kc);
+    await send('rawKeyDown', key, code, keyCode);
+    // Typed text, which a held Ctrl or Alt makes a shortcut instead.
+    if (key.length === 1 && !(modifiers & 3)) await send('char', key, code, keyCode, { text: key });
+    await send('keyUp', key, code, keyCode);
+    for (const [, k, c, kc] of held.reverse()) await send('keyUp', k, c, kc);
   }
 }
 
