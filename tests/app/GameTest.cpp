@@ -483,7 +483,8 @@ TEST(Settings, RememberedOnesComeBackAndTheCommandLineWinsForItsRun)
 {
     TempFolder config("zorpwack-config");
     std::filesystem::create_directories(config.path() + "/zorpwack");
-    const std::string kept = "# kept by hand\nscreen = full\nscale = 1\ngraphics = marbo\nvolume = 4\nmute = yes\n";
+    const std::string kept =
+        "# kept by hand\nscreen = full\nscale = 1\ngraphics = marbo\nvolume = 4\nmute = yes\nfill = yes\n";
     writeFile(settingsFile(config), kept);
 
     // As the file says; nothing changes, so nothing is written.
@@ -493,10 +494,15 @@ TEST(Settings, RememberedOnesComeBackAndTheCommandLineWinsForItsRun)
         bool marboMarked = false;
         int32_t gain = -1;
         std::string title;
+        bool filled = false;
+        bool fillMarked = false;
     };
     auto look = [](GameDriver& d) {
+        // The fill mode reaches the window's thread, and its menu mark, a moment after the window shows.
+        eventually([&d] { return d.window()->IsFillMode() == gApplication->mItemFillScreen->IsMarked(); });
         return Seen{d.window()->IsFullScreen(), gVideo->mGfxSet.load(), gApplication->mItemMarbo->IsMarked(),
-                    gMoteur->sound().gain(), d.window()->Title()};
+                    gMoteur->sound().gain(),        d.window()->Title(),     d.window()->IsFillMode(),
+                    gApplication->mItemFillScreen->IsMarked()};
     };
     Seen first;
     GameRun remembered;
@@ -512,6 +518,8 @@ TEST(Settings, RememberedOnesComeBackAndTheCommandLineWinsForItsRun)
     EXPECT_TRUE(first.marboMarked);
     EXPECT_EQ(first.gain, 0);
     EXPECT_EQ(first.title, "Zorpwack (muted)");
+    EXPECT_TRUE(first.filled);
+    EXPECT_TRUE(first.fillMarked);
     EXPECT_EQ(readFile(settingsFile(config)), kept);
 
     // --window wins for its run and is not written back; what the player
@@ -531,6 +539,8 @@ TEST(Settings, RememberedOnesComeBackAndTheCommandLineWinsForItsRun)
         d.move(viewX(320), viewY(170));
         d.pressKey(SDLK_s, KMOD_LCTRL);
         EXPECT_TRUE(eventually([] { return gVideo->mGfxSet.load() == 0; }));
+        d.chooseMenuItem("Fill the Screen");
+        EXPECT_TRUE(eventually([&d] { return !d.window()->IsFillMode(); }));
         d.finalKey(SDLK_q, KMOD_LCTRL);
     });
     EXPECT_FALSE(second.full);
