@@ -1,5 +1,9 @@
 #include "platform/FrameScaler.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -164,7 +168,16 @@ void FrameScaler::DrawArea(const uint32_t* frame, void* target, int pitch, int l
             continue;
         }
         if (mFactor == 2 && width % 2 == 0) {
-            for (int x = 0; x < columns; ++x)
+            int x = 0;
+#if defined(__SSE2__)
+            // Four pixels in, each twice out, where the processor has it (every x86-64 does).
+            for (; x + 4 <= columns; x += 4) {
+                const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm_unpacklo_epi32(four, four));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x + 4), _mm_unpackhi_epi32(four, four));
+            }
+#endif
+            for (; x < columns; ++x)
                 out[2 * x] = out[2 * x + 1] = in[x];
         } else {
             for (int x = 0; x < columns; ++x)
