@@ -42,6 +42,10 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A home of their own: settings remembered elsewhere (full screen, a filled
+# picture) must not change what is measured, nor the runs change them.
+mkdir -p "$work/home" "$work/config" "$work/data"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 # Nothing under the pointer: a pointer over the playfield would scroll it.
 xdotool mousemove 0 0
 
