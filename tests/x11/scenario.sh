@@ -624,16 +624,18 @@ case "$name" in
     # its entries still take their clicks where they show, and the game
     # quits filled, by either key.
     for how in ctrl+q Escape; do
+      # Each time from a game that remembers nothing: the last one quit in full screen.
+      rm -rf "$work/config/zorpwack"
       start_game
       press F11
       wait_until "full screen never came" whole_screen
       # Pixel-exact at factor 2 the frame starts at (319, 40).
       screen_click 359 58   # the "Zorpwack" title
-      screen_click 399 362  # "Fill the Screen"
+      screen_click 399 400  # "Fill the Screen"
       wait_until "the picture does not fill the screen" filled
       # Filled, frame pixel (x, y) shows at (267 + 2.16 x, 2.16 y).
       screen_click 311 20   # the title
-      screen_click 354 307  # "Windowed Screen"
+      screen_click 354 348  # "Windowed Screen"
       wait_until "the menu entry did not take its click" windowed
       press F11
       wait_until "full screen never came back" whole_screen
