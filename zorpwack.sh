@@ -7,7 +7,8 @@
 #                         fuzz run of the GIF decoder); the plain build's also
 #                         install and run the game, and judge its desktop
 #                         files and its Debian package
-#   ./zorpwack.sh bench   build and run the benchmarks
+#   ./zorpwack.sh bench   build and run the benchmarks, then the game against
+#                         the floor on a virtual X server (about 5 minutes)
 #   ./zorpwack.sh package build the Debian package build/zorpwack_<version>_amd64.deb
 #   ./zorpwack.sh web     build the game for the browser: SDL2, FreeType and
 #                         SDL2_ttf from Debian's sources (cached), then the site
@@ -22,7 +23,7 @@ jobs=$(nproc)
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev libx11-dev fonts-dejavu-core
   libgif-dev libstb-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
@@ -167,6 +168,8 @@ case "${1:-}" in
     build build
     for b in "$here"/build/bin/*_bench; do "$b"; done
     "$here/bench/gifdump-vs-giflib.sh" "$here/build"
+    "$here/bench/rest-vs-floor.sh" "$here/build" --scale 1
+    "$here/bench/rest-vs-floor.sh" "$here/build" --scale 2
     ;;
   package)
     install_missing

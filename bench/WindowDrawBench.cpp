@@ -59,6 +59,30 @@ void BM_DrawPlayfield(benchmark::State& state)
 {
     drawView(state, true);
 }
+
+// A frame at rest beside the whole copy above: only where two hundred
+// zorps were and now are, a step apart.
+void BM_DrawPlayfieldChanged(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    auto* window = new CWinEcran(platform::Rect(100, 30, 740, 510), "Zorpwack");
+    if (!window->init()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    window->setScroll(640, 360);
+    platform::DirtyTiles changed(1280, 720);
+    int step = 0;
+    for (auto _ : state) {
+        changed.MakeEmpty();
+        for (int i = 0; i < 200; ++i)
+            for (int moved = 0; moved < 2; ++moved)
+                changed.Include((i * 97 + step + 2 * moved) % 1248, (i * 61 + step + moved) % 688, 32, 32);
+        window->present(0, changed);
+        step = (step + 2) % 600;
+    }
+    window->Quit();
+}
 void BM_DrawPanel(benchmark::State& state)
 {
     drawView(state, false);
@@ -68,4 +92,5 @@ void BM_DrawPanel(benchmark::State& state)
 
 BENCHMARK(BM_DrawPlayfieldHidden)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawPlayfield)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawPlayfieldChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawPanel)->Unit(benchmark::kMicrosecond);

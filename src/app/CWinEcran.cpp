@@ -108,6 +108,26 @@ void CWinEcran::present(uint32_t screen)
         ecran->Draw(ecran->mBitmapRect);
 }
 
+void CWinEcran::present(uint32_t screen, const platform::DirtyTiles& areas)
+{
+    CViewEcran* ecran = view(screen);
+    if (areas.IsEverything()) {
+        present(screen);
+        return;
+    }
+    // Under one lock, so that the window shows all of the frame's changes at once.
+    if (ecran == nullptr || !Lock())
+        return;
+    // Most of the playfield is out of sight: only what shows is drawn.
+    const Rect visible = ecran->Bounds();
+    areas.ForEachArea([&](const platform::DirtyTiles::Area& a) {
+        const Rect area = Rect(float(a.left), float(a.top), float(a.right - 1), float(a.bottom - 1)) & visible;
+        if (area.IsValid())
+            ecran->Draw(area);
+    });
+    Unlock();
+}
+
 // ---- input and quit ----
 
 void CWinEcran::DispatchMessage(platform::Message* message, platform::View* target)

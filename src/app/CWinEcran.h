@@ -21,6 +21,7 @@ public:
     void setScroll(uint32_t x, uint32_t y) override;
     bool getVideoBase(uint32_t screen, uint8_t*& base, uint32_t& length, uint32_t& bytesPerRow) override;
     void present(uint32_t screen) override;
+    void present(uint32_t screen, const platform::DirtyTiles& areas) override;
 
     CViewEcran* mEcran1 = nullptr;  // the playfield
     CViewEcran* mEcran2 = nullptr;  // the weapon panel

@@ -1,5 +1,7 @@
 #include "platform/ColorMap.h"
 
+#include <cstddef>
+
 namespace platform {
 namespace {
 
@@ -14,6 +16,8 @@ constexpr rgb_color kTones[19] = {
     // cream and orange
     {230, 200, 150, 255}, {255, 140, 80, 255},
 };
+
+constexpr int kCubeSize = 216;
 
 uint32_t hashSlot(uint32_t rgb) { return (rgb * 2654435761u) >> 23; }  // 9 bits
 
@@ -53,23 +57,25 @@ ColorMap::ColorMap()
             mExactIndex[slot] = uint8_t(index);
         }
     }
-    for (int r = 0; r < 32; ++r)
-        for (int g = 0; g < 32; ++g)
-            for (int b = 0; b < 32; ++b)
-                mNearest[r << 10 | g << 5 | b] = nearest(r * 8 + 4, g * 8 + 4, b * 8 + 4);
 }
 
 uint8_t ColorMap::nearest(int red, int green, int blue) const
 {
-    int best = 0;
-    int bestDistance = 1 << 30;
-    for (int index = 0; index < kTransparent8Bit; ++index) {
-        const rgb_color& c = mColors[index];
+    // Weights roughly follow the eye's sensitivity to each primary.
+    const auto distance = [&](const rgb_color& c) {
         const int dr = c.red - red, dg = c.green - green, db = c.blue - blue;
-        // Weights roughly follow the eye's sensitivity to each primary.
-        const int distance = 2 * dr * dr + 4 * dg * dg + 3 * db * db;
-        if (distance < bestDistance) {
-            bestDistance = distance;
+        return 2 * dr * dr + 4 * dg * dg + 3 * db * db;
+    };
+    // The distance adds up channel by channel, so the cube's nearest colour
+    // has the nearest level in each; no value lies halfway between two.
+    const auto level = [](int value) { return (value + 25) / 51; };
+    int best = 36 * level(red) + 6 * level(green) + level(blue);
+    int bestDistance = distance(mColors[std::size_t(best)]);
+    // The first of equally near colours wins: the cube's, then the extras' in order.
+    for (int index = kCubeSize; index < kTransparent8Bit; ++index) {
+        const int d = distance(mColors[std::size_t(index)]);
+        if (d < bestDistance) {
+            bestDistance = d;
             best = index;
         }
     }
@@ -82,7 +88,7 @@ uint8_t ColorMap::indexForColor(uint8_t red, uint8_t green, uint8_t blue) const
     for (uint32_t slot = hashSlot(rgb); mExactKey[slot] != 0; slot = (slot + 1) % mExactKey.size())
         if (mExactKey[slot] == rgb + 1)
             return mExactIndex[slot];
-    return mNearest[(red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3)];
+    return nearest((red >> 3) * 8 + 4, (green >> 3) * 8 + 4, (blue >> 3) * 8 + 4);
 }
 
 }  // namespace platform

@@ -26,8 +26,9 @@ class ColorMap {
 public:
     static const ColorMap& screen();
 
-    // Index of the nearest colour of the map, in constant time: exact map
-    // colours come back as themselves, others through a 15-bit table.
+    // Index of the nearest colour of the map: exact map colours come back as
+    // themselves, others as the colour nearest the middle of their cell of
+    // 8 x 8 x 8 values (15 bits).
     uint8_t indexForColor(uint8_t red, uint8_t green, uint8_t blue) const;
     uint8_t indexForColor(rgb_color color) const { return indexForColor(color.red, color.green, color.blue); }
     const rgb_color& colorForIndex(uint8_t index) const { return mColors[index]; }
@@ -38,7 +39,6 @@ private:
     uint8_t nearest(int red, int green, int blue) const;
 
     std::array<rgb_color, 256> mColors;
-    std::array<uint8_t, 32 * 32 * 32> mNearest;
     // Open addressing on the 24-bit colour; key 0 marks an empty slot, so a
     // colour is stored as its value plus one.
     std::array<uint32_t, 512> mExactKey;

@@ -1,5 +1,9 @@
 #include "platform/FrameScaler.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -124,9 +128,9 @@ void FrameScaler::ToTarget(int frameX, int frameY, int& x, int& y) const
 
 void FrameScaler::Draw(const uint32_t* frame, void* target, int pitch, bool clearBorder)
 {
-    const int width = std::min(mShownWidth, mTargetWidth - mOffsetX);
-    const int height = std::min(mShownHeight, mTargetHeight - mOffsetY);
-    if (clearBorder)
+    if (clearBorder) {
+        const int width = std::min(mShownWidth, mTargetWidth - mOffsetX);
+        const int height = std::min(mShownHeight, mTargetHeight - mOffsetY);
         for (int y = 0; y < mTargetHeight; ++y) {
             uint32_t* out = targetRow(target, pitch, y);
             if (y < mOffsetY || y >= mOffsetY + height) {
@@ -136,32 +140,52 @@ void FrameScaler::Draw(const uint32_t* frame, void* target, int pitch, bool clea
             std::fill(out, out + mOffsetX, kBlack);
             std::fill(out + mOffsetX + width, out + mTargetWidth, kBlack);
         }
-    if (mSmooth)
-        drawSmooth(frame, target, pitch, width, height);
-    else
-        drawRepeated(frame, target, pitch, width, height);
+    }
+    DrawArea(frame, target, pitch, 0, 0, mFrameWidth, mFrameHeight);
 }
 
-void FrameScaler::drawRepeated(const uint32_t* frame, void* target, int pitch, int width, int height) const
+void FrameScaler::DrawArea(const uint32_t* frame, void* target, int pitch, int left, int top, int right, int bottom)
 {
-    const int columns = std::min(mFrameWidth, (width + mFactor - 1) / mFactor);
-    for (int y = 0; y < height; y += mFactor) {
-        const uint32_t* in = frame + size_t(y / mFactor) * size_t(mFrameWidth);
-        uint32_t* out = targetRow(target, pitch, mOffsetY + y) + mOffsetX;
+    if (mSmooth) {
+        drawSmooth(frame, target, pitch, std::min(mShownWidth, mTargetWidth - mOffsetX),
+                   std::min(mShownHeight, mTargetHeight - mOffsetY));
+        return;
+    }
+    // In target pixels from the frame's corner, inside what the target shows.
+    const int x0 = std::max(left, 0) * mFactor;
+    const int x1 = std::min(right, mFrameWidth) * mFactor;
+    const int width = std::min(x1, mTargetWidth - mOffsetX) - x0;
+    const int y0 = std::max(top, 0) * mFactor;
+    const int y1 = std::min({bottom * mFactor, mShownHeight, mTargetHeight - mOffsetY});
+    if (width <= 0 || y0 >= y1)
+        return;
+    const int columns = (width + mFactor - 1) / mFactor;
+    for (int y = y0; y < y1; y += mFactor) {
+        const uint32_t* in = frame + size_t(y / mFactor) * size_t(mFrameWidth) + size_t(x0 / mFactor);
+        uint32_t* out = targetRow(target, pitch, mOffsetY + y) + mOffsetX + x0;
         if (mFactor == 1) {
             std::memcpy(out, in, size_t(width) * sizeof(uint32_t));
             continue;
         }
-        if (mFactor == 2) {
-            for (int x = 0; x < columns; ++x)
+        if (mFactor == 2 && width % 2 == 0) {
+            int x = 0;
+#if defined(__SSE2__)
+            // Four pixels in, each twice out, where the processor has it (every x86-64 does).
+            for (; x + 4 <= columns; x += 4) {
+                const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm_unpacklo_epi32(four, four));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x + 4), _mm_unpackhi_epi32(four, four));
+            }
+#endif
+            for (; x < columns; ++x)
                 out[2 * x] = out[2 * x + 1] = in[x];
         } else {
             for (int x = 0; x < columns; ++x)
                 std::fill_n(out + x * mFactor, std::min(mFactor, width - x * mFactor), in[x]);
         }
         // The row's copies below it.
-        for (int copy = 1; copy < mFactor && y + copy < height; ++copy)
-            std::memcpy(targetRow(target, pitch, mOffsetY + y + copy) + mOffsetX, out,
+        for (int copy = 1; copy < mFactor && y + copy < y1; ++copy)
+            std::memcpy(targetRow(target, pitch, mOffsetY + y + copy) + mOffsetX + x0, out,
                         size_t(width) * sizeof(uint32_t));
     }
 }

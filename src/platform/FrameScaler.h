@@ -39,6 +39,12 @@ public:
     // Copies the frame (ARGB rows of its width) into 32-bit target pixels;
     // `pitch` in bytes. With `clearBorder` the border is painted black too.
     void Draw(const uint32_t* frame, void* target, int pitch, bool clearBorder);
+    // Whether DrawArea draws only the part it is given. A filled picture
+    // blends neighbouring frame pixels and is drawn whole.
+    bool DrawsParts() const { return !mSmooth; }
+    // Likewise the frame's pixels from (left, top) to before (right, bottom),
+    // the border left as it is.
+    void DrawArea(const uint32_t* frame, void* target, int pitch, int left, int top, int right, int bottom);
 
 private:
     // A shown column's or row's colour: frame pixel `first`, blended with
@@ -53,8 +59,7 @@ private:
         Tap tap;
     };
     static std::vector<Tap> taps(int frameSize, int shownSize, int factor);
-    // Draw's two ways, into the shown part's `width` x `height` pixels on the target.
-    void drawRepeated(const uint32_t* frame, void* target, int pitch, int width, int height) const;
+    // The filled way, into the shown part's `width` x `height` pixels on the target.
     void drawSmooth(const uint32_t* frame, void* target, int pitch, int width, int height);
     const uint32_t* smoothRow(const uint32_t* frame, int frameRow);
 

@@ -217,7 +217,7 @@ void View::DrawBitmap(const Bitmap* bitmap, Rect source, Rect destination)
         uint32_t* to = window.mFrameBuffer.data() + size_t(wy) * size_t(window.mWidth) + size_t(wx);
         convertRows(from, size_t(bitmap->BytesPerRow()), to, size_t(window.mWidth), width, height,
                     argbForIndex().data());
-        window.markDirty();
+        window.markDirty(wx, wy, width, height);
     }
     // Woken while locked: once unlocked the window may go at any moment.
     window.wake();

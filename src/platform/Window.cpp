@@ -51,10 +51,12 @@ Window::Window(Rect frame, const char* title, uint32_t flags)
       mWidth(std::max(1, int(std::floor(frame.Width())) + 1)),
       mHeight(std::max(1, int(std::floor(frame.Height())) + 1)),
       mFrameBuffer(size_t(mWidth) * size_t(mHeight), look::kWindowGrey),
+      mChanged(mWidth, mHeight),
       mAlertArea(Bounds()),
       mSerial(gNextSerial.fetch_add(1)),
       mSync(std::make_shared<SyncState>()),
-      mAlerts(std::make_unique<AlertHost>())
+      mAlerts(std::make_unique<AlertHost>()),
+      mPresenting(mWidth, mHeight)
 {
     Application::registerWindow(this);
 }
@@ -382,12 +384,40 @@ void Window::paintPending()
             paintViewLocked(view);
 }
 
+void Window::markDirty()
+{
+    // The window's thread also calls it unlocked, when the screen changed.
+    if (WindowLocker lock{*this})
+        mChanged.IncludeEverything();
+    mDirty.store(true, std::memory_order_relaxed);
+}
+
+void Window::markDirty(int x, int y, int width, int height)
+{
+    mChanged.Include(x, y, width, height);
+    mDirty.store(true, std::memory_order_relaxed);
+}
+
 void Window::composeLocked(uint32_t* out) const
 {
     std::memcpy(out, mFrameBuffer.data(), mFrameBuffer.size() * sizeof(uint32_t));
     if (mMenuBar && mMenuBar->isTracking())
         mMenuBar->composeOverlay(out, mWidth, mHeight);
     mAlerts->ComposeOver(out, mWidth, mHeight);
+}
+
+void Window::composeLocked(uint32_t* out, const DirtyTiles& areas) const
+{
+    if (areas.IsEverything()) {
+        composeLocked(out);
+        return;
+    }
+    areas.ForEachArea([&](const DirtyTiles::Area& a) {
+        for (int y = a.top; y < a.bottom; ++y) {
+            const size_t at = size_t(y) * size_t(mWidth) + size_t(a.left);
+            std::memcpy(out + at, mFrameBuffer.data() + at, size_t(a.right - a.left) * sizeof(uint32_t));
+        }
+    });
 }
 
 void Window::present()
@@ -397,9 +427,18 @@ void Window::present()
         if (!lock)
             return;
         mDirty.store(false, std::memory_order_relaxed);
-        composeLocked(mStaging.data());
+        // An open menu is drawn over the whole frame, and leaves it whole.
+        const bool overlay = mMenuBar && mMenuBar->isTracking();
+        if (overlay || mOverlayShown)
+            mChanged.IncludeEverything();
+        mOverlayShown = overlay;
+        // Only what changed is copied on, the rest of the staging frame is still right.
+        std::swap(mPresenting, mChanged);
+        mChanged.MakeEmpty();
+        composeLocked(mStaging.data(), mPresenting);
     }
-    mPresenter->Present(mStaging.data());
+    if (!mPresenting.IsEmpty())
+        mPresenter->Present(mStaging.data(), mPresenting);
 }
 
 // ---- the window on screen ----

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/DirtyTiles.h"
 #include "platform/KeyTranslator.h"
 #include "platform/Message.h"
 #include "platform/Rect.h"
@@ -188,8 +189,11 @@ private:
     void closeOnThread();
     bool post(int32_t code, uint64_t value = 0) const;
     void wake();
-    void markDirty() { mDirty.store(true, std::memory_order_relaxed); }
+    // The whole frame changed; or, with the lock held, the part of it given.
+    void markDirty();
+    void markDirty(int x, int y, int width, int height);
     void composeLocked(uint32_t* out) const;
+    void composeLocked(uint32_t* out, const DirtyTiles& areas) const;
     void paintViewLocked(View* view);
     void dispatchTo(Message& message, View* target);
 
@@ -226,6 +230,7 @@ private:
     std::vector<uint32_t> mIcon;         // ARGB; set before Show, then the window thread's
     int mIconWidth = 0;
     int mIconHeight = 0;
+    DirtyTiles mChanged;  // what changed in mFrameBuffer since the last present
     std::vector<View*> mNeedsPaint;
     Message* mCurrentMessage = nullptr;
     Rect mAlertArea;
@@ -257,6 +262,8 @@ private:
     std::unique_ptr<Screenshots> mShots;
     std::unique_ptr<Font> mFont;
     std::vector<uint32_t> mStaging;  // the composed frame on its way to the screen
+    DirtyTiles mPresenting;          // the part of mStaging composed anew
+    bool mOverlayShown = false;      // an open menu is drawn over mStaging
     int mWakeFd = -1;        // readable when something was posted to the window
     bool mHasFocus = true;
     bool mMinimised = false;

@@ -42,6 +42,8 @@ bool WindowPresenter::Open(const std::string& title, int x, int y)
     if (!mWindow)
         return false;
     mWindowId = SDL_GetWindowID(mWindow);
+    // Room for the most areas a frame can change in, so that presenting never allocates.
+    mUpdates.reserve(size_t(mWidth / DirtyTiles::kTileWidth / 2 + 1) * size_t(mHeight / DirtyTiles::kTileHeight + 1));
     SDL_SetWindowMinimumSize(mWindow, mWidth, mHeight);
 #ifdef __EMSCRIPTEN__
     PageScreen::Follow();
@@ -134,7 +136,7 @@ void WindowPresenter::fit()
     mClearBorder = true;
 }
 
-void WindowPresenter::Present(const uint32_t* frame)
+void WindowPresenter::Present(const uint32_t* frame, const DirtyTiles& changed)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(mWindow);
     if (!surface)
@@ -145,19 +147,37 @@ void WindowPresenter::Present(const uint32_t* frame)
     if (SDL_MUSTLOCK(surface))
         SDL_LockSurface(surface);
     // The frame is ARGB; X servers and SDL's own surfaces take it as it is.
+    // A surface new since the last frame holds nothing shown before; a
+    // filled picture is drawn whole.
     const uint32_t format = surface->format->format;
-    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+    const bool direct = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    const bool whole =
+        !direct || mClearBorder || surface != mSurface || changed.IsEverything() || !mScaler.DrawsParts();
+    mUpdates.clear();
+    if (whole && direct) {
         mScaler.Draw(frame, surface->pixels, surface->pitch, mClearBorder);
-    } else {
+    } else if (whole) {
         mScaled.resize(size_t(surface->w) * size_t(surface->h));
         mScaler.Draw(frame, mScaled.data(), surface->w * 4, true);
         SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, mScaled.data(), surface->w * 4, format,
                           surface->pixels, surface->pitch);
+    } else {
+        changed.ForEachArea([&](const DirtyTiles::Area& a) {
+            mScaler.DrawArea(frame, surface->pixels, surface->pitch, a.left, a.top, a.right, a.bottom);
+            int x = 0, y = 0;
+            mScaler.ToTarget(a.left, a.top, x, y);
+            const int factor = mScaler.Factor();
+            mUpdates.push_back({x, y, (a.right - a.left) * factor, (a.bottom - a.top) * factor});
+        });
     }
     mClearBorder = false;
+    mSurface = surface;
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(mWindow);
+    if (whole)
+        SDL_UpdateWindowSurface(mWindow);
+    else
+        SDL_UpdateWindowSurfaceRects(mWindow, mUpdates.data(), int(mUpdates.size()));
 }
 
 void WindowPresenter::ToFrame(int x, int y, int& frameX, int& frameY) const

@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/DirtyTiles.h"
 #include "platform/FrameScaler.h"
 
+struct SDL_Rect;
+struct SDL_Surface;
 struct SDL_Window;
 
 namespace platform {
@@ -47,8 +50,9 @@ public:
     // The screen lost what the window showed: paint the border again too.
     void Exposed() { mClearBorder = true; }
 
-    // Shows `frame` (ARGB, the frame's size).
-    void Present(const uint32_t* frame);
+    // Shows `frame` (ARGB, the frame's size), of which only `changed`
+    // differs from what the window shows.
+    void Present(const uint32_t* frame, const DirtyTiles& changed);
 
     // The frame pixel under window point (x, y); the border maps outside the frame.
     void ToFrame(int x, int y, int& frameX, int& frameY) const;
@@ -80,6 +84,8 @@ private:
     SDL_Window* mWindow = nullptr;
     uint32_t mWindowId = 0;
     std::vector<uint32_t> mScaled;  // for a screen that takes other than 32-bit pixels
+    std::vector<SDL_Rect> mUpdates;   // the screen's parts sent anew
+    SDL_Surface* mSurface = nullptr;  // the one last drawn into
     FrameScaler mScaler;
     float mPixelsPerPoint = 1;
     bool mClearBorder = true;

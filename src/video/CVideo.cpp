@@ -107,6 +107,8 @@ CVideo::CVideo(CScreenOpener openScreen)
       mSecondPalette{},
       mSecondKeyColor(0),
       mHasSecondSet(false),
+      mDrawn(int(kPlayfieldWidth), int(kPlayfieldHeight)),
+      mChanged(int(kPlayfieldWidth), int(kPlayfieldHeight)),
       mGfxSet(0),
       mScoreZorp(0),
       mScoreShoot(0),
@@ -116,6 +118,9 @@ CVideo::CVideo(CScreenOpener openScreen)
       mScoreSet(false),
       mScoreRendered(false)
 {
+    // The frames' memory holds nothing known yet.
+    mDrawn.IncludeEverything();
+    mChanged.IncludeEverything();
 }
 
 CVideo::~CVideo()
@@ -401,6 +406,7 @@ void CVideo::resetFullFond()
 {
     if (mFullFondIndex < mNbSprites && mFondIndex < mNbSprites)
         tileFond(mSprites[mFullFondIndex], mSprites[mFondIndex]);
+    mDrawn.IncludeEverything();
 }
 
 const uint8_t* CVideo::fullFond() const
@@ -411,9 +417,30 @@ const uint8_t* CVideo::fullFond() const
 void CVideo::clearScreen(uint32_t screens)
 {
     if (screens & 1)
-        blitSpriteNoMask(0, 0, mFullFondIndex, 0);
+        restorePlayfield();
     if (screens & 2)
         std::memset(mVideoBase[1], 0, mVideoSize[1]);
+}
+
+void CVideo::restorePlayfield()
+{
+    // Copied whole: with a game's two hundred zorps about, one long copy
+    // costs less than many short ones. Only where sprites were has changed.
+    const SbSprite& full = mSprites[mFullFondIndex];
+    const uint8_t* src = image(full);
+    uint8_t* dst = mVideoBase[0];
+    for (int32_t y = 0; y < full.mHeight; ++y, dst += mBytesPerRow[0], src += full.mWidth)
+        std::memcpy(dst, src, size_t(full.mWidth));
+    mChanged.Include(mDrawn);
+    mDrawn.MakeEmpty();
+}
+
+void CVideo::drawn(uint32_t screen, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (screen != 0)
+        return;
+    mDrawn.Include(x, y, width, height);
+    mChanged.Include(x, y, width, height);
 }
 
 void CVideo::redraw(uint32_t screens)
@@ -424,8 +451,13 @@ void CVideo::redraw(uint32_t screens)
         pasteScore();
     if (mScreen == nullptr)
         return;
-    if (screens & 1)
-        mScreen->present(0);
+    if (screens & 1) {
+        if (mChanged.IsEverything())
+            mScreen->present(0);
+        else if (!mChanged.IsEmpty())
+            mScreen->present(0, mChanged);
+        mChanged.MakeEmpty();
+    }
     if (screens & 2)
         mScreen->present(1);
 }
@@ -434,6 +466,8 @@ void CVideo::setScroll(uint32_t x, uint32_t y)
 {
     mScrollX = x;
     mScrollY = y;
+    // Other parts of the playfield come into sight.
+    mChanged.IncludeEverything();
     if (mScreen != nullptr)
         mScreen->setScroll(x, y);
 }
@@ -454,6 +488,7 @@ void CVideo::blitSpriteNoMask(int32_t x, int32_t y, uint32_t sprite, uint32_t sc
     uint8_t* dst = mVideoBase[screen] + size_t(y) * stride + x;
     for (int32_t j = 0; j < s.mHeight; ++j, dst += stride, src += s.mWidth)
         std::memcpy(dst, src, s.mWidth);
+    drawn(screen, x, y, s.mWidth, s.mHeight);
 }
 
 void CVideo::blitSpriteMask(int32_t x, int32_t y, uint32_t sprite, uint32_t screen)
@@ -464,6 +499,7 @@ void CVideo::blitSpriteMask(int32_t x, int32_t y, uint32_t sprite, uint32_t scre
     uint8_t* dst = mVideoBase[screen] + size_t(y) * stride + x;
     for (int32_t j = 0; j < s.mHeight; ++j, dst += stride, src += s.mWidth)
         maskRow(dst, src, s.mWidth);
+    drawn(screen, x, y, s.mWidth, s.mHeight);
 }
 
 void CVideo::blitSpriteFond(int32_t x, int32_t y, uint32_t sprite)
@@ -475,6 +511,8 @@ void CVideo::blitSpriteFond(int32_t x, int32_t y, uint32_t sprite)
     uint8_t* dst = full.mImage[0] + size_t(y) * stride + x;
     for (int32_t j = 0; j < s.mHeight; ++j, dst += stride, src += s.mWidth)
         maskRow(dst, src, s.mWidth);
+    // The playfield shows the stamp from its next restore on.
+    mDrawn.Include(x, y, s.mWidth, s.mHeight);
 }
 
 uint64_t CVideo::playfieldHash() const
@@ -513,6 +551,7 @@ void CVideo::drawBanner(const char* text)
         std::clamp(int32_t(mScrollY) + (kViewHeight - height) / 2, 0, int32_t(kPlayfieldHeight) - height);
 
     // Sunken like the panel's score boxes: shade above and left, light below and right.
+    drawn(0, left, top, width, height);
     const platform::ColorMap& map = platform::ColorMap::screen();
     fillPlayfield(left, top, width, height, map.indexForColor(170, 170, 170));
     fillPlayfield(left, top, width - kBannerBevel, height - kBannerBevel, map.indexForColor(34, 34, 34));
@@ -545,6 +584,8 @@ void CVideo::dimPlayfield()
         for (uint32_t x = 0; x < kPlayfieldWidth; ++x)
             row[x] = darker[row[x]];
     }
+    mDrawn.IncludeEverything();
+    mChanged.IncludeEverything();
 }
 
 void CVideo::setScore(uint16_t zorps, uint16_t shots)

@@ -47,7 +47,8 @@ public:
 
     // Scrolls the playfield view so that playfield pixel (x, y) is at its top-left.
     void setScroll(uint32_t x, uint32_t y);
-    // Shows the screens whose bits are set (1 playfield, 2 panel).
+    // Shows the screens whose bits are set (1 playfield, 2 panel); of the
+    // playfield, only what changed since it was last shown.
     void redraw(uint32_t screens);
     // Bit 1 restores the playfield from the full background; bit 2 clears the panel to 0.
     void clearScreen(uint32_t screens);
@@ -108,6 +109,11 @@ protected:
     uint8_t mSecondPalette[768];
     uint8_t mSecondKeyColor;
     bool mHasSecondSet;
+    // Where sprites went since the playfield was last restored, and what
+    // changed in it since it was last shown. Whoever swaps the frames' memory
+    // includes everything in both.
+    platform::DirtyTiles mDrawn;
+    platform::DirtyTiles mChanged;
 
 public:
     // The screen the opener gave, or null before init.
@@ -130,6 +136,9 @@ protected:
 private:
     void releaseSprites();
     void tileFond(SbSprite& full, const SbSprite& fond);
+    void restorePlayfield();
+    // Notes what was drawn on `screen`, for the restore and the next redraw.
+    void drawn(uint32_t screen, int32_t x, int32_t y, int32_t width, int32_t height);
     bool readFile(const char* name, std::unique_ptr<uint8_t[]>& bytes, int32_t& length);
     // Says which picture failed and why; false, to return.
     bool pictureFailed(const char* name, const char* reason) const;

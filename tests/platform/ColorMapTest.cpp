@@ -44,3 +44,25 @@ TEST(ColorMap, OffMapColoursGoToANearNeighbour)
         EXPECT_LE(std::abs(got.blue - c.b), c.maxError);
     }
 }
+
+TEST(ColorMap, OffMapColoursGetTheNearestOfAllTheMapsColours)
+{
+    // Each cell of 8 x 8 x 8 values maps as its middle does; the answer must
+    // be what a search of the whole map gives, the first of equals winning.
+    const ColorMap& map = ColorMap::screen();
+    for (int r = 4; r < 256; r += 8)
+        for (int g = 4; g < 256; g += 8)
+            for (int b = 4; b < 256; b += 8) {
+                int best = 0, bestDistance = 1 << 30;
+                for (int i = 0; i < 255; ++i) {
+                    const auto& c = map.colorForIndex(uint8_t(i));
+                    const int dr = c.red - r, dg = c.green - g, db = c.blue - b;
+                    const int distance = 2 * dr * dr + 4 * dg * dg + 3 * db * db;
+                    if (distance < bestDistance) {
+                        bestDistance = distance;
+                        best = i;
+                    }
+                }
+                ASSERT_EQ(map.indexForColor(uint8_t(r), uint8_t(g), uint8_t(b)), best) << r << " " << g << " " << b;
+            }
+}

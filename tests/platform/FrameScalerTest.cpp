@@ -147,3 +147,56 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizes,
                                          Screen{3840, 2160, false, 4}, Screen{3840, 2160, true, 4},
                                          Screen{1080, 1920, true, 1}, Screen{1300, 1000, true, 2}),
                          nameOf);
+
+// Drawing the whole frame, or a part of it over a target that already showed
+// the frame before it changed, must give the same picture: pixel-exact, each
+// target pixel the frame pixel it maps back to.
+TEST(FrameScaler, WholeAndPartialDrawsShowEachFramePixelAsAFactorSquare)
+{
+    struct Case {
+        int frameWidth, frameHeight, targetWidth, targetHeight;
+        bool fill;
+        int left, top, right, bottom;  // the part drawn anew
+    } cases[] = {
+        {13, 7, 13, 7, false, 2, 1, 11, 6},     // factor 1
+        {13, 7, 26, 14, false, 0, 0, 13, 7},    // factor 2, whole
+        {13, 7, 26, 14, false, 3, 2, 12, 5},    // factor 2, a part (odd start, odd width)
+        {13, 7, 30, 17, false, 4, 0, 13, 7},    // factor 2 centred on a border, to the right edge
+        {13, 7, 25, 14, false, 5, 1, 13, 7},    // factor 1 in a target one short of factor 2
+        {13, 7, 40, 22, false, -3, -2, 20, 9},  // factor 3, a part reaching past the frame
+        {13, 7, 10, 5, false, 0, 0, 13, 7},     // a target smaller than the frame shows its corner
+        {13, 7, 40, 22, true, 3, 2, 12, 5},     // filled: a part gives the whole picture too
+    };
+    for (const Case& c : cases) {
+        FrameScaler scaler;
+        scaler.Fit(c.frameWidth, c.frameHeight, c.targetWidth, c.targetHeight, c.fill);
+        std::vector<uint32_t> before(size_t(c.frameWidth) * size_t(c.frameHeight)), after(before.size());
+        for (size_t i = 0; i < before.size(); ++i) {
+            before[i] = 0xFF000000u | uint32_t(i * 7919u);
+            const int x = int(i) % c.frameWidth, y = int(i) / c.frameWidth;
+            const bool changed = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+            after[i] = changed ? before[i] ^ 0x00FFFFFFu : before[i];
+        }
+        // A pitch wider than the rows, so that a row running over shows.
+        const int pitch = (c.targetWidth + 3) * 4;
+        std::vector<uint32_t> whole(size_t(c.targetHeight) * size_t(pitch / 4), 0x12345678u);
+        std::vector<uint32_t> partial = whole;
+        scaler.Draw(after.data(), whole.data(), pitch, true);
+        scaler.Draw(before.data(), partial.data(), pitch, true);
+        scaler.DrawArea(after.data(), partial.data(), pitch, c.left, c.top, c.right, c.bottom);
+        for (int y = 0; y < c.targetHeight; ++y)
+            for (int x = 0; x < pitch / 4; ++x) {
+                const size_t at = size_t(y) * size_t(pitch / 4) + size_t(x);
+                ASSERT_EQ(partial[at], whole[at]) << c.targetWidth << "x" << c.targetHeight << " at " << x << "," << y;
+                if (c.fill)
+                    continue;
+                int fx = 0, fy = 0;
+                scaler.ToFrame(x, y, fx, fy);
+                const bool inFrame = fx >= 0 && fy >= 0 && fx < c.frameWidth && fy < c.frameHeight;
+                const uint32_t expected = x >= c.targetWidth ? 0x12345678u
+                                          : inFrame          ? after[size_t(fy) * size_t(c.frameWidth) + size_t(fx)]
+                                                             : 0xFF000000u;
+                ASSERT_EQ(whole[at], expected) << c.targetWidth << "x" << c.targetHeight << " at " << x << "," << y;
+            }
+    }
+}

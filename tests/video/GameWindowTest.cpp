@@ -75,6 +75,44 @@ TEST(GameWindow, InitLoadsTheRealPicturesAndDrawsThroughTheWindowsFrames)
         }
     EXPECT_GT(ink, 0);
 
+    // Frames after it send only what changed: a zorp walking, a corpse
+    // stamped into the ground, nothing left to draw, a pause's plate and the
+    // frame after it, the other pictures and back, the quitting's dimmed
+    // field. The window must show the playfield as it is after each, with
+    // nothing left behind.
+    struct Step {
+        int32_t x, y;  // -1: no zorp this frame
+        bool stamp;
+        uint8_t set;         // the pictures drawn from
+        const char* banner;  // written over the frame, or none
+        bool dim;
+    } steps[] = {
+        {708, 404, false, 0, nullptr, false},   {716, 410, true, 0, nullptr, false},
+        {-1, -1, false, 0, nullptr, false},     {-1, -1, false, 0, nullptr, false},
+        {720, 404, false, 0, "PAUSED", false},  {724, 404, false, 0, nullptr, false},
+        {728, 404, false, 1, nullptr, false},   {732, 404, false, 0, nullptr, false},
+        {736, 404, false, 0, "QUITTING", true},
+    };
+    for (const Step& step : steps) {
+        video.mGfxSet = step.set;
+        video.clearScreen(1);
+        if (step.stamp)
+            video.blitSpriteFond(step.x + 40, step.y, 18);
+        if (step.x >= 0)
+            video.blitSpriteMask(step.x, step.y, 3, 0);
+        if (step.dim)
+            video.dimPlayfield();
+        if (step.banner)
+            video.drawBanner(step.banner);
+        video.redraw(1);
+        ASSERT_TRUE(window->Sync());
+        window->CopyFrame(frame, width, height);
+        for (int y = 0; y < 352; ++y)
+            for (int x = 0; x < 640; ++x)
+                ASSERT_EQ(frame[size_t(19 + y) * width + x], screenArgb(video.at(0, 640 + x, 360 + y)))
+                    << "after a zorp at " << step.x << ": " << x << "," << y;
+    }
+
     window->Quit();
 }
 

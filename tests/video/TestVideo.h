@@ -43,6 +43,8 @@ public:
         }
         mBytesPerRow[0] = stride0;
         mBytesPerRow[1] = stride1;
+        mDrawn.IncludeEverything();
+        mChanged.IncludeEverything();
     }
 
     // An empty table of 50 sprites, as the loader makes it.

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/DirtyTiles.h"
+
+using platform::DirtyTiles;
+
+namespace {
+
+// Which pixels the areas cover, one byte a pixel; fails on an area outside
+// the picture or covering a pixel twice.
+std::vector<uint8_t> covered(const DirtyTiles& tiles)
+{
+    std::vector<uint8_t> pixels(size_t(tiles.Width()) * size_t(tiles.Height()), 0);
+    tiles.ForEachArea([&](const DirtyTiles::Area& a) {
+        ASSERT_TRUE(a.left >= 0 && a.top >= 0 && a.left < a.right && a.top < a.bottom && a.right <= tiles.Width() &&
+                    a.bottom <= tiles.Height())
+            << a.left << "," << a.top << " " << a.right << "," << a.bottom;
+        for (int y = a.top; y < a.bottom; ++y)
+            for (int x = a.left; x < a.right; ++x)
+                EXPECT_EQ(pixels[size_t(y) * size_t(tiles.Width()) + size_t(x)]++, 0) << x << "," << y;
+    });
+    return pixels;
+}
+
+}  // namespace
+
+TEST(DirtyTiles, AreasCoverWhatChangedInsideThePictureOnceAndLittleElse)
+{
+    struct Case {
+        int left, top, width, height;
+        int coveredLeft, coveredTop, coveredRight, coveredBottom;  // what must be covered
+    } cases[] = {
+        {0, 0, 1, 1, 0, 0, 1, 1},                       // the first pixel
+        {40, 20, 32, 32, 40, 20, 72, 52},               // a sprite inside
+        {-10, -5, 20, 10, 0, 0, 10, 5},                 // over the top-left corner
+        {95, 45, 30, 30, 95, 45, 100, 50},              // over the bottom-right corner, off the tiles' grid
+        {200, 10, 5, 5, 0, 0, 0, 0},                    // wholly outside
+        {10, 10, 0, 5, 0, 0, 0, 0},                     // empty
+        {-2147483000, 0, 2147483600, 1, 0, 0, 100, 1},  // far-off left edge: no wrap round
+    };
+    for (const Case& c : cases) {
+        DirtyTiles tiles(100, 50);
+        tiles.Include(c.left, c.top, c.width, c.height);
+        const bool none = c.coveredRight == 0;
+        EXPECT_EQ(tiles.IsEmpty(), none) << c.left << "," << c.top;
+        const std::vector<uint8_t> pixels = covered(tiles);
+        size_t count = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const bool must = x >= c.coveredLeft && x < c.coveredRight && y >= c.coveredTop && y < c.coveredBottom;
+                if (must) {
+                    ASSERT_EQ(pixels[size_t(y) * 100 + size_t(x)], 1) << x << "," << y;
+                }
+                count += pixels[size_t(y) * 100 + size_t(x)];
+            }
+        // Whole tiles at most: one tile's width and height beyond each side.
+        const size_t room = none ? 0
+                                 : size_t(c.coveredRight - c.coveredLeft + 2 * DirtyTiles::kTileWidth) *
+                                       size_t(c.coveredBottom - c.coveredTop + 2 * DirtyTiles::kTileHeight);
+        EXPECT_LE(count, room) << c.left << "," << c.top;
+    }
+}
+
+TEST(DirtyTiles, EverythingAndEmptyAndMergedRecords)
+{
+    DirtyTiles tiles(100, 50), other(100, 50);
+    EXPECT_TRUE(tiles.IsEmpty());
+    EXPECT_TRUE(covered(tiles) == std::vector<uint8_t>(5000, 0));
+
+    tiles.Include(0, 0, 4, 4);
+    other.Include(90, 40, 10, 10);
+    tiles.Include(other);
+    const std::vector<uint8_t> both = covered(tiles);
+    EXPECT_EQ(both[0], 1);
+    EXPECT_EQ(both[49 * 100 + 99], 1);
+    EXPECT_EQ(both[25 * 100 + 50], 0);
+
+    other.IncludeEverything();
+    tiles.Include(other);
+    EXPECT_TRUE(tiles.IsEverything());
+    EXPECT_TRUE(covered(tiles) == std::vector<uint8_t>(5000, 1));
+
+    tiles.MakeEmpty();
+    EXPECT_TRUE(tiles.IsEmpty());
+    EXPECT_FALSE(tiles.IsEverything());
+    EXPECT_TRUE(covered(tiles) == std::vector<uint8_t>(5000, 0));
+}
