@@ -52,6 +52,16 @@ protected:
 
     static std::string withoutFps(const std::string& line) { return replaceAll(line, ", [0-9]+ fps", ""); }
 
+    // The fixture's engine records its game to the demo at `path`.
+    void startRecording()
+    {
+        auto writer = std::make_unique<CDemoWriter>();
+        ASSERT_TRUE(writer->open(path)) << writer->error();
+        moteur.inputs().record(std::move(writer));
+        moteur.mRandom.seed(moteur.inputs().seed());
+        ASSERT_TRUE(moteur.createTortues());
+    }
+
     // A fresh engine on a video of its own, to play the demo at `path` back
     // as a timedemo.
     void loadReplay()
@@ -86,11 +96,8 @@ protected:
 
 TEST_F(DemoPlaybackTest, APlaybackIsTheSameGame)
 {
-    auto writer = std::make_unique<CDemoWriter>();
-    ASSERT_TRUE(writer->open(path)) << writer->error();
-    moteur.inputs().record(std::move(writer));
-    moteur.mRandom.seed(moteur.inputs().seed());
-    ASSERT_TRUE(moteur.createTortues());
+    startRecording();
+    ASSERT_FALSE(HasFatalFailure());
     moteur.startLoop();
     for (int f = 0; f < 600 && moteur.inputs().running(true); f++) {
         play(f);
@@ -139,11 +146,8 @@ TEST_F(DemoPlaybackTest, APlaybackIsTheSameGame)
 // a click meanwhile), replays to the same summary: no paused frame is in it.
 TEST_F(DemoPlaybackTest, ARecordingWithAPauseReplaysToTheSameSummary)
 {
-    auto writer = std::make_unique<CDemoWriter>();
-    ASSERT_TRUE(writer->open(path)) << writer->error();
-    moteur.inputs().record(std::move(writer));
-    moteur.mRandom.seed(moteur.inputs().seed());
-    ASSERT_TRUE(moteur.createTortues());
+    startRecording();
+    ASSERT_FALSE(HasFatalFailure());
     const auto shoot = [&](int32_t x) {
         for (int32_t y = 150; y < 700; y += 110)
             post("mExp", uint32_t(x), y);
@@ -178,11 +182,8 @@ TEST_F(DemoPlaybackTest, ARecordingWithAPauseReplaysToTheSameSummary)
 // background does not pause it, the key does.
 TEST_F(DemoPlaybackTest, APlaybackShowsThePointerAndGoesOnInTheBackground)
 {
-    auto writer = std::make_unique<CDemoWriter>();
-    ASSERT_TRUE(writer->open(path)) << writer->error();
-    moteur.inputs().record(std::move(writer));
-    moteur.mRandom.seed(moteur.inputs().seed());
-    ASSERT_TRUE(moteur.createTortues());
+    startRecording();
+    ASSERT_FALSE(HasFatalFailure());
     moteur.startLoop();
     moteur.keep(0);
     const int32_t at[][3] = {{900, 500, 1}, {950, 520, 1}, {700, 400, 2}, {720, 410, 0}};
