@@ -76,9 +76,13 @@ build_tests() {
 }
 
 # run_tests DIR: DIR's tests, twice as many at once as cores: most long tests
-# wait on a game that runs in real time.
+# wait on a game that runs in real time. The sanitizer builds play the X
+# scenarios without a window manager only: the plain build plays them both
+# ways, and the test command stays within its time.
 run_tests() {
-  ctest --test-dir "$here/$1" --output-on-failure -j$((jobs * 2)) --timeout 300
+  local skip=()
+  case "$1" in build-asan | build-tsan) skip=(-E '^x11\.wm\.') ;; esac
+  ctest --test-dir "$here/$1" --output-on-failure -j$((jobs * 2)) --timeout 300 "${skip[@]}"
 }
 
 # while_testing DIR COMMAND...: runs DIR's tests and, beside them at a lower
@@ -101,11 +105,6 @@ while_testing() {
 # The sanitizer builds only run the tests: -O1 with line tables compiles
 # about a third faster than -O2 -g and still gives symbolised reports.
 light=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
-
-build_tsan_and_fuzz() {
-  build_tests build-tsan -DZW_SANITIZE=thread -DZW_BUILD_BENCH=OFF "${light[@]}" &&
-    "$here/fuzz/run.sh" --build-only
-}
 
 # build_web: the site build-web/site/, from SDL2, FreeType and SDL2_ttf built
 # for the browser (tools/web/deps.sh, cached) and the plain build's asset
@@ -130,10 +129,14 @@ build_asan_and_web() {
     { [ "$web_tests" = skip ] || build_web; }
 }
 
-# Then the site is played in headless Chromium: build-web's tests, labelled
-# web (tools/web/check-game.mjs).
-build_tsan_and_fuzz_and_test_web() {
-  build_tsan_and_fuzz &&
+build_tsan() {
+  build_tests build-tsan -DZW_SANITIZE=thread -DZW_BUILD_BENCH=OFF "${light[@]}"
+}
+
+# Then the fuzzers are built, and the site is played in headless Chromium:
+# build-web's tests, labelled web (tools/web/check-game.mjs).
+build_fuzz_and_test_web() {
+  "$here/fuzz/run.sh" --build-only &&
     { [ "$web_tests" = skip ] || run_tests build-web; }
 }
 
@@ -154,13 +157,13 @@ case "${1:-}" in
       echo "The browser's tests will be skipped: ${browser_packages[*]} could not be installed." >&2
     fi
     build build
-    # Each build is made while the tests of the one before run; the last
-    # tests and the fuzz minute run alone. The browser's site is built after
-    # the address sanitizer's build, and played beside that build's tests:
-    # its tests mostly wait on a game that runs in real time.
+    # Each build is made while the tests of the one before run, since those
+    # mostly wait on a game that runs in real time; the fuzz minute runs
+    # alone. The browser's site is built after the address sanitizer's
+    # build, and played beside the thread sanitizer's tests.
     while_testing build build_asan_and_web
-    while_testing build-asan build_tsan_and_fuzz_and_test_web
-    run_tests build-tsan
+    while_testing build-asan build_tsan
+    while_testing build-tsan build_fuzz_and_test_web
     "$here/fuzz/run.sh" "${ZW_FUZZ_SECONDS:-60}"
     ;;
   bench)
