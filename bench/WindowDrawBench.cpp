@@ -10,15 +10,25 @@
 
 namespace {
 
-void drawView(benchmark::State& state, bool playfield)
+// The game window off screen, scrolled to the playfield's middle; null (and
+// the benchmark skipped) when it cannot open.
+CWinEcran* openGameWindow(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     auto* window = new CWinEcran(platform::Rect(100, 30, 740, 510), "Zorpwack");
     if (!window->init()) {
         state.SkipWithError("no window");
-        return;
+        return nullptr;
     }
     window->setScroll(640, 360);
+    return window;
+}
+
+void drawView(benchmark::State& state, bool playfield)
+{
+    CWinEcran* window = openGameWindow(state);
+    if (!window)
+        return;
     CViewEcran* view = playfield ? window->mEcran1 : window->mEcran2;
     unsigned char* base = nullptr;
     uint32_t length = 0, stride = 0;
@@ -64,13 +74,9 @@ void BM_DrawPlayfield(benchmark::State& state)
 // zorps were and now are, a step apart.
 void BM_DrawPlayfieldChanged(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    auto* window = new CWinEcran(platform::Rect(100, 30, 740, 510), "Zorpwack");
-    if (!window->init()) {
-        state.SkipWithError("no window");
+    CWinEcran* window = openGameWindow(state);
+    if (!window)
         return;
-    }
-    window->setScroll(640, 360);
     platform::DirtyTiles changed(1280, 720);
     int step = 0;
     for (auto _ : state) {
@@ -83,6 +89,7 @@ void BM_DrawPlayfieldChanged(benchmark::State& state)
     }
     window->Quit();
 }
+
 void BM_DrawPanel(benchmark::State& state)
 {
     drawView(state, false);
