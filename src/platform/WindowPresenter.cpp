@@ -42,6 +42,7 @@ bool WindowPresenter::Open(const std::string& title, int x, int y)
     if (!mWindow)
         return false;
     mWindowId = SDL_GetWindowID(mWindow);
+    mConnectionFd = connectionFd(mWindow);
     // Room for the most areas a frame can change in, so that presenting never allocates.
     mUpdates.reserve(size_t(mWidth / DirtyTiles::kTileWidth / 2 + 1) * size_t(mHeight / DirtyTiles::kTileHeight + 1));
     SDL_SetWindowMinimumSize(mWindow, mWidth, mHeight);
@@ -194,13 +195,15 @@ void WindowPresenter::ToScreen(int frameX, int frameY, int& x, int& y) const
     y = windowY + int(float(y) / mPixelsPerPoint);
 }
 
-int WindowPresenter::ConnectionFd() const
+int WindowPresenter::connectionFd(SDL_Window* window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(mWindow, &info) && info.subsystem == SDL_SYSWM_X11)
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
         return ConnectionNumber(info.info.x11.display);
+#else
+    (void)window;
 #endif
     return -1;
 }

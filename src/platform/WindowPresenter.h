@@ -71,18 +71,20 @@ public:
 
     // The display connection SDL reads events from, for waiting on it
     // beside other descriptors; -1 where there is none to watch (X11 only).
-    int ConnectionFd() const;
+    int ConnectionFd() const { return mConnectionFd; }
 
     SDL_Window* SdlWindow() const { return mWindow; }
     uint32_t WindowId() const { return mWindowId; }
 
 private:
+    static int connectionFd(SDL_Window* window);
     void fit();
 
     const int mWidth;
     const int mHeight;
     SDL_Window* mWindow = nullptr;
     uint32_t mWindowId = 0;
+    int mConnectionFd = -1;
     std::vector<uint32_t> mScaled;  // for a screen that takes other than 32-bit pixels
     std::vector<SDL_Rect> mUpdates;   // the screen's parts sent anew
     SDL_Surface* mSurface = nullptr;  // the one last drawn into
