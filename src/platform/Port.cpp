@@ -76,8 +76,11 @@ ssize_t port_buffer_size_etc(port_id id, bigtime_t timeout)
     if (!port)
         return kBadId;
     std::unique_lock lock(port->mutex);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(std::max<bigtime_t>(timeout, 0));
-    if (!port->cv.wait_until(lock, deadline, [&] { return port->deleted || port->count > 0; }))
+    const auto ready = [&] { return port->deleted || port->count > 0; };
+    // The engine asks every frame without waiting: no timed wait for that.
+    if (timeout <= 0 ? !ready()
+                     : !port->cv.wait_until(lock, std::chrono::steady_clock::now() + std::chrono::microseconds(timeout),
+                                            ready))
         return kWouldBlock;
     if (port->deleted)
         return kBadId;
