@@ -114,6 +114,11 @@ bool Window::Lock()
 
 void Window::Unlock()
 {
+    if (mWakeOnUnlock && mLock.IsOutermost()) {
+        mWakeOnUnlock = false;
+        if (!mWakePending.exchange(true) && !post(WindowEvents::kWake))
+            mWakePending.store(false);
+    }
     mLock.Unlock();
 }
 
@@ -217,8 +222,14 @@ bool Window::openOnThread()
 void Window::runLoop()
 {
     SDL_Event event;
+    // Each look at the display costs a few system calls: the thread looks
+    // when it has something, and after presenting. What other threads post
+    // is in SDL's queue without one.
+    bool look = true;
     while (!mQuitLoop.load()) {
-        while (!mQuitLoop.load() && SDL_PollEvent(&event))
+        if (look)
+            SDL_PumpEvents();
+        while (!mQuitLoop.load() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
             handleEvent(&event);
         // The screen may have changed mode behind our back: the browser
         // leaves full screen by itself on Escape.
@@ -234,12 +245,13 @@ void Window::runLoop()
             break;
         // Presenting talks to the display, which may have queued events meanwhile.
         SDL_PumpEvents();
+        look = false;
         if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
-            waitForEvents();
+            look = waitForEvents();
     }
 }
 
-void Window::waitForEvents()
+bool Window::waitForEvents()
 {
     // Everything that needs the thread posts an event: the time-out only
     // guards against a post that found SDL's queue full.
@@ -250,11 +262,15 @@ void Window::waitForEvents()
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, kTimeout))
             handleEvent(&event);
-        return;
+        return true;
     }
     pollfd fds[2] = {{display, POLLIN, 0}, {mWakeFd, POLLIN, 0}};
-    if (poll(fds, 2, kTimeout) > 0 && fds[1].revents != 0)
+    const int ready = poll(fds, 2, kTimeout);
+    if (ready > 0 && fds[1].revents != 0)
         WindowEvents::Drain(mWakeFd);
+    // Woken by a post alone, the display has nothing new; after the time-out
+    // SDL gets its look, for what it does now and then.
+    return ready <= 0 || fds[0].revents != 0;
 }
 
 void Window::closeOnThread()
@@ -326,8 +342,9 @@ bool Window::post(int32_t code, uint64_t value) const
 
 void Window::wake()
 {
-    if (!mWakePending.exchange(true) && !post(WindowEvents::kWake))
-        mWakePending.store(false);
+    // Told as the lock goes: woken sooner, the window's thread would only
+    // wait for the lock while the rest of the frame is drawn.
+    mWakeOnUnlock = true;
 }
 
 // ---- alerts ----
@@ -406,22 +423,9 @@ void Window::composeLocked(uint32_t* out) const
     mAlerts->ComposeOver(out, mWidth, mHeight);
 }
 
-void Window::composeLocked(uint32_t* out, const DirtyTiles& areas) const
-{
-    if (areas.IsEverything()) {
-        composeLocked(out);
-        return;
-    }
-    areas.ForEachArea([&](const DirtyTiles::Area& a) {
-        for (int y = a.top; y < a.bottom; ++y) {
-            const size_t at = size_t(y) * size_t(mWidth) + size_t(a.left);
-            std::memcpy(out + at, mFrameBuffer.data() + at, size_t(a.right - a.left) * sizeof(uint32_t));
-        }
-    });
-}
-
 void Window::present()
 {
+    bool whole = false;
     {
         WindowLocker lock(*this);
         if (!lock)
@@ -432,13 +436,20 @@ void Window::present()
         if (overlay || mOverlayShown)
             mChanged.IncludeEverything();
         mOverlayShown = overlay;
-        // Only what changed is copied on, the rest of the staging frame is still right.
         std::swap(mPresenting, mChanged);
         mChanged.MakeEmpty();
-        composeLocked(mStaging.data(), mPresenting);
+        if (mPresenting.IsEmpty())
+            return;
+        // What changed goes straight from the frame to the screen, while the
+        // lock keeps the frame still; a whole frame, with what is drawn over
+        // it, is composed aside first and drawn once the lock is free.
+        whole = overlay || mAlerts->IsUp() || !mPresenter->DrawParts(mFrameBuffer.data(), mPresenting);
+        if (whole)
+            composeLocked(mStaging.data());
     }
-    if (!mPresenting.IsEmpty())
-        mPresenter->Present(mStaging.data(), mPresenting);
+    if (whole)
+        mPresenter->DrawWhole(mStaging.data());
+    mPresenter->Show();
 }
 
 // ---- the window on screen ----

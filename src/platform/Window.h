@@ -185,15 +185,18 @@ private:
     void threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_ptr<std::promise<void>> gone);
     bool openOnThread();
     void runLoop();
-    void waitForEvents();
+    // Sleeps until something needs the thread; true if the display may
+    // have sent something.
+    bool waitForEvents();
     void closeOnThread();
     bool post(int32_t code, uint64_t value = 0) const;
+    // With the lock held: the window's thread is to look at the window once
+    // the lock is given up.
     void wake();
     // The whole frame changed; or, with the lock held, the part of it given.
     void markDirty();
     void markDirty(int x, int y, int width, int height);
     void composeLocked(uint32_t* out) const;
-    void composeLocked(uint32_t* out, const DirtyTiles& areas) const;
     void paintViewLocked(View* view);
     void dispatchTo(Message& message, View* target);
 
@@ -243,6 +246,7 @@ private:
     std::atomic<bool> mQuitLoop{false};
     std::atomic<bool> mDirty{false};
     std::atomic<bool> mWakePending{false};
+    bool mWakeOnUnlock = false;  // guarded by the lock
     std::atomic<bool> mFullScreen{false};
     std::atomic<bool> mFillMode{false};
     std::atomic<int> mFactor{1};
@@ -261,8 +265,8 @@ private:
     std::unique_ptr<WindowCursor> mCursor;
     std::unique_ptr<Screenshots> mShots;
     std::unique_ptr<Font> mFont;
-    std::vector<uint32_t> mStaging;  // the composed frame on its way to the screen
-    DirtyTiles mPresenting;          // the part of mStaging composed anew
+    std::vector<uint32_t> mStaging;  // a whole composed frame on its way to the screen
+    DirtyTiles mPresenting;          // the part of the frame being presented
     bool mOverlayShown = false;      // an open menu is drawn over mStaging
     int mWakeFd = -1;        // readable when something was posted to the window
     bool mHasFocus = true;

@@ -28,6 +28,8 @@ public:
     // Gives the lock up whatever the depth it was taken to.
     void UnlockFully();
     bool IsLocked() const;  // by the calling thread
+    // For the holder: whether the next Unlock gives the lock up.
+    bool IsOutermost() const { return mDepth == 1; }
 
     void SetClosing();
     bool IsClosing() const { return mClosing.load(); }

@@ -137,48 +137,73 @@ void WindowPresenter::fit()
     mClearBorder = true;
 }
 
-void WindowPresenter::Present(const uint32_t* frame, const DirtyTiles& changed)
+SDL_Surface* WindowPresenter::surface()
 {
     SDL_Surface* surface = SDL_GetWindowSurface(mWindow);
-    if (!surface)
-        return;
     // Moved to a screen of another density, or resized behind our back.
-    if (surface->w != mScaler.TargetWidth() || surface->h != mScaler.TargetHeight())
+    if (surface && (surface->w != mScaler.TargetWidth() || surface->h != mScaler.TargetHeight()))
         fit();
-    if (SDL_MUSTLOCK(surface))
-        SDL_LockSurface(surface);
+    return surface;
+}
+
+bool WindowPresenter::DrawParts(const uint32_t* frame, const DirtyTiles& changed)
+{
+    SDL_Surface* surface = this->surface();
+    if (!surface)
+        return true;  // nothing to draw into: nothing to draw whole either
     // The frame is ARGB; X servers and SDL's own surfaces take it as it is.
     // A surface new since the last frame holds nothing shown before; a
     // filled picture is drawn whole.
     const uint32_t format = surface->format->format;
     const bool direct = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
-    const bool whole =
-        !direct || mClearBorder || surface != mSurface || changed.IsEverything() || !mScaler.DrawsParts();
-    mUpdates.clear();
-    if (whole && direct) {
+    if (!direct || mClearBorder || surface != mSurface || changed.IsEverything() || !mScaler.DrawsParts() ||
+        mDrawnWhole)
+        return false;
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
+    changed.ForEachArea([&](const DirtyTiles::Area& a) {
+        mScaler.DrawArea(frame, surface->pixels, surface->pitch, a.left, a.top, a.right, a.bottom);
+        int x = 0, y = 0;
+        mScaler.ToTarget(a.left, a.top, x, y);
+        const int factor = mScaler.Factor();
+        mUpdates.push_back({x, y, (a.right - a.left) * factor, (a.bottom - a.top) * factor});
+    });
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    return true;
+}
+
+void WindowPresenter::DrawWhole(const uint32_t* frame)
+{
+    SDL_Surface* surface = this->surface();
+    if (!surface)
+        return;
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
+    const uint32_t format = surface->format->format;
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
         mScaler.Draw(frame, surface->pixels, surface->pitch, mClearBorder);
-    } else if (whole) {
+    } else {
         mScaled.resize(size_t(surface->w) * size_t(surface->h));
         mScaler.Draw(frame, mScaled.data(), surface->w * 4, true);
         SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, mScaled.data(), surface->w * 4, format,
                           surface->pixels, surface->pitch);
-    } else {
-        changed.ForEachArea([&](const DirtyTiles::Area& a) {
-            mScaler.DrawArea(frame, surface->pixels, surface->pitch, a.left, a.top, a.right, a.bottom);
-            int x = 0, y = 0;
-            mScaler.ToTarget(a.left, a.top, x, y);
-            const int factor = mScaler.Factor();
-            mUpdates.push_back({x, y, (a.right - a.left) * factor, (a.bottom - a.top) * factor});
-        });
     }
-    mClearBorder = false;
-    mSurface = surface;
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
-    if (whole)
+    mClearBorder = false;
+    mSurface = surface;
+    mDrawnWhole = true;
+}
+
+void WindowPresenter::Show()
+{
+    if (mDrawnWhole)
         SDL_UpdateWindowSurface(mWindow);
-    else
+    else if (!mUpdates.empty())
         SDL_UpdateWindowSurfaceRects(mWindow, mUpdates.data(), int(mUpdates.size()));
+    mUpdates.clear();
+    mDrawnWhole = false;
 }
 
 void WindowPresenter::ToFrame(int x, int y, int& frameX, int& frameY) const

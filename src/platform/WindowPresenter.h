@@ -50,9 +50,14 @@ public:
     // The screen lost what the window showed: paint the border again too.
     void Exposed() { mClearBorder = true; }
 
-    // Shows `frame` (ARGB, the frame's size), of which only `changed`
-    // differs from what the window shows.
-    void Present(const uint32_t* frame, const DirtyTiles& changed);
+    // Drawing the frame (ARGB, the frame's size) into the window, then
+    // showing what was drawn. DrawParts draws only the parts `changed` of
+    // it, which alone differ from what the window shows; it draws nothing and
+    // returns false when the window needs the whole frame (a new surface,
+    // its border to paint, a filled picture), which DrawWhole then draws.
+    bool DrawParts(const uint32_t* frame, const DirtyTiles& changed);
+    void DrawWhole(const uint32_t* frame);
+    void Show();
 
     // The frame pixel under window point (x, y); the border maps outside the frame.
     void ToFrame(int x, int y, int& frameX, int& frameY) const;
@@ -79,6 +84,8 @@ public:
 private:
     static int connectionFd(SDL_Window* window);
     void fit();
+    // The window's surface, the picture fitted to its size; null if SDL has none.
+    SDL_Surface* surface();
 
     const int mWidth;
     const int mHeight;
@@ -86,7 +93,8 @@ private:
     uint32_t mWindowId = 0;
     int mConnectionFd = -1;
     std::vector<uint32_t> mScaled;  // for a screen that takes other than 32-bit pixels
-    std::vector<SDL_Rect> mUpdates;   // the screen's parts sent anew
+    std::vector<SDL_Rect> mUpdates;   // the screen's parts drawn since the last Show
+    bool mDrawnWhole = false;         // or the whole window
     SDL_Surface* mSurface = nullptr;  // the one last drawn into
     FrameScaler mScaler;
     float mPixelsPerPoint = 1;
