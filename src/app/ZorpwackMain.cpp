@@ -10,6 +10,7 @@
 #include "engine/Globals.h"
 #include "platform/Alert.h"
 #include "platform/QuitSignals.h"
+#include "platform/WindowThread.h"
 
 int zorpwackMain(const Options& options)
 {
@@ -42,6 +43,8 @@ int zorpwackMain(const Options& options)
     // A quit takes the engine's closing pause; a start-up that waits longer
     // than that on a display that never answers is given up.
     platform::QuitSignals quitSignals(application, CMoteur::kClosingPause + 2000000);
+    // The display is brought up while the pictures are read.
+    platform::WindowThread::Early display;
     // A start-up that fails, or throws, must not look like a success to scripts.
     int status = 1;
     try {

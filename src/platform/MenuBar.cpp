@@ -183,13 +183,21 @@ const TextImage* MenuBar::text(const std::string& label)
     if (const TextImage* image = cachedText(label))
         return image;
     class Window* window = Window();
-    if (!window || !window->IsWindowThread() || !window->mFont)
+    if (!window || !(window->IsWindowThread() || window->IsHidden()) || !window->mFont)
         return nullptr;
     auto image = std::make_unique<TextImage>(window->mFont->render(label));
     return mTexts.emplace(label, std::move(image)).first->second.get();
 }
 
 // ---- drawing ----
+
+void MenuBar::AttachedToWindow()
+{
+    // Made while the window is built: its thread then paints the bar at once.
+    if (Window()->IsHidden())
+        for (const auto& menu : mMenus)
+            text(menu->Title());
+}
 
 void MenuBar::Draw(Rect)
 {

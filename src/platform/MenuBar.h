@@ -30,6 +30,7 @@ public:
     // The same, only when that item asks the application to quit.
     bool InvokeQuitShortcut(char key, uint32_t modifiers);
 
+    void AttachedToWindow() override;
     void Draw(Rect update) override;
     void MouseDown(Point where) override;
 
@@ -37,7 +38,8 @@ private:
     friend class InputRouter;
     friend class Window;
 
-    // Window side, all with the window locked; text is rendered on its thread.
+    // Window side, all with the window locked; text is rendered on its
+    // thread, or before it runs, on the thread building the window.
     bool isTracking() const { return mOpen >= 0; }
     void open(int index);
     void close();

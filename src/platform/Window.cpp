@@ -28,6 +28,7 @@
 #include "platform/WindowEvents.h"
 #include "platform/WindowLocker.h"
 #include "platform/WindowPresenter.h"
+#include "platform/WindowThread.h"
 
 namespace platform {
 
@@ -58,6 +59,9 @@ Window::Window(Rect frame, const char* title, uint32_t flags)
       mAlerts(std::make_unique<AlertHost>()),
       mPresenting(mWidth, mHeight)
 {
+    // Here, not on the window's thread: the thread that builds the window
+    // may make text with it while the window's thread brings video up.
+    mFont = Font::open(Font::kDefaultPath, look::kFontSize);
     Application::registerWindow(this);
 }
 
@@ -137,7 +141,8 @@ void Window::Show()
     auto gone = std::make_shared<std::promise<void>>();
     std::future<void> started = ready->get_future();
     mGone = gone->get_future().share();
-    mThread = std::thread(&Window::threadMain, this, ready, gone);
+    mThread = WindowThread::Start(
+        [this, ready, gone](const WindowThread::Video& video) { threadMain(video, ready, gone); });
     started.wait();
 }
 
@@ -151,10 +156,11 @@ bool Window::SetIcon(std::vector<uint32_t> argb, int width, int height)
     return true;
 }
 
-void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_ptr<std::promise<void>> gone)
+void Window::threadMain(const WindowThread::Video& video, const std::shared_ptr<std::promise<void>>& ready,
+                        const std::shared_ptr<std::promise<void>>& gone)
 {
     mThreadId.store(std::this_thread::get_id());
-    if (!openOnThread()) {
+    if (!openOnThread(video)) {
         mThreadId.store(std::thread::id());
         SDL_TLSCleanup();
         ready->set_value();
@@ -168,23 +174,11 @@ void Window::threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_p
     gone->set_value();
 }
 
-bool Window::openOnThread()
+bool Window::openOnThread(const WindowThread::Video& video)
 {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    const char* display = std::getenv("DISPLAY");
-#ifdef __EMSCRIPTEN__
-    // In the browser the page's canvas is the screen.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");
-#else
-    // Unless asked for another, only a driver that shows windows to someone:
-    // SDL would otherwise fall back to drawing off screen, unseen. Wayland
-    // only where there is one: its library complains on standard error.
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
-#endif
-    if (!sdlInitSubSystem(SDL_INIT_VIDEO)) {
-        reportError("display", display && *display ? display : "DISPLAY not set", SDL_GetError());
+    if (!video.up) {
+        const char* display = std::getenv("DISPLAY");
+        reportError("display", display && *display ? display : "DISPLAY not set", video.error.c_str());
         return false;
     }
     mPresenter = std::make_unique<WindowPresenter>(mWidth, mHeight);
@@ -198,11 +192,9 @@ bool Window::openOnThread()
     mSdlWindowId.store(mPresenter->WindowId());
     if (!mIcon.empty())
         mPresenter->SetIcon(mIcon, mIconWidth, mIconHeight);
-    mFont = Font::open(Font::kDefaultPath, look::kFontSize);
     mInput = std::make_unique<InputRouter>(*this);
     mCursor = std::make_unique<WindowCursor>();
     mShots = std::make_unique<Screenshots>();
-    mStaging.resize(mFrameBuffer.size());
     mWakeFd = WindowEvents::Open(mSerial);
     // Asked for before the loop ran, or while it was starting.
     applyFillMode();
@@ -212,10 +204,10 @@ bool Window::openOnThread()
         if (WindowLocker lock{*this})
             ScreenModeChanged(true);
     }
+    // Painted and presented by the loop's first round: the thread that
+    // showed the window goes on meanwhile.
     if (WindowLocker lock{*this})
         mNeedsPaint = mChildren;
-    paintPending();
-    present();
     return true;
 }
 
@@ -425,7 +417,7 @@ void Window::composeLocked(uint32_t* out) const
 
 void Window::present()
 {
-    bool whole = false;
+    bool aside = false;
     {
         WindowLocker lock(*this);
         if (!lock)
@@ -440,14 +432,19 @@ void Window::present()
         mChanged.MakeEmpty();
         if (mPresenting.IsEmpty())
             return;
-        // What changed goes straight from the frame to the screen, while the
-        // lock keeps the frame still; a whole frame, with what is drawn over
-        // it, is composed aside first and drawn once the lock is free.
-        whole = overlay || mAlerts->IsUp() || !mPresenter->DrawParts(mFrameBuffer.data(), mPresenting);
-        if (whole)
+        // The frame goes straight to the screen while the lock keeps it
+        // still. What is drawn over it (an open menu, alerts), and a filled
+        // picture's slower smoothing, work on a copy composed aside, drawn
+        // once the lock is free.
+        aside = overlay || mAlerts->IsUp() || mPresenter->IsFill();
+        if (aside) {
+            mStaging.resize(mFrameBuffer.size());  // once
             composeLocked(mStaging.data());
+        } else if (!mPresenter->DrawParts(mFrameBuffer.data(), mPresenting)) {
+            mPresenter->DrawWhole(mFrameBuffer.data());
+        }
     }
-    if (whole)
+    if (aside)
         mPresenter->DrawWhole(mStaging.data());
     mPresenter->Show();
 }

@@ -13,6 +13,7 @@
 #include "platform/Rect.h"
 #include "platform/Time.h"
 #include "platform/WindowLock.h"
+#include "platform/WindowThread.h"
 
 namespace platform {
 
@@ -182,8 +183,9 @@ private:
     // the host keeps the panel, the window's thread opens it.
     std::future<int32_t> showAlert(std::unique_ptr<AlertPanel> panel);
 
-    void threadMain(std::shared_ptr<std::promise<void>> ready, std::shared_ptr<std::promise<void>> gone);
-    bool openOnThread();
+    void threadMain(const WindowThread::Video& video, const std::shared_ptr<std::promise<void>>& ready,
+                    const std::shared_ptr<std::promise<void>>& gone);
+    bool openOnThread(const WindowThread::Video& video);
     void runLoop();
     // Sleeps until something needs the thread; true if the display may
     // have sent something.
@@ -265,7 +267,7 @@ private:
     std::unique_ptr<WindowCursor> mCursor;
     std::unique_ptr<Screenshots> mShots;
     std::unique_ptr<Font> mFont;
-    std::vector<uint32_t> mStaging;  // a whole composed frame on its way to the screen
+    std::vector<uint32_t> mStaging;  // a frame composed aside, made when first needed
     DirtyTiles mPresenting;          // the part of the frame being presented
     bool mOverlayShown = false;      // an open menu is drawn over mStaging
     int mWakeFd = -1;        // readable when something was posted to the window
