@@ -68,6 +68,11 @@ void earlyMain(const std::shared_ptr<Waiting>& waiting)
 
 WindowThread::Early::Early()
 {
+    // SDL's core first, on the calling thread: it connects to the desktop's
+    // message bus, which may start a helper process, and a process forked
+    // while another thread holds a lock (the allocator's, in a sanitizer's
+    // build) can wait on it forever.
+    sdlInitSubSystem(0);
     auto waiting = std::make_shared<Waiting>();
     std::lock_guard lock(gMutex);
     if (gWaiting)
