@@ -191,21 +191,13 @@ const TextImage* MenuBar::text(const std::string& label)
 
 // ---- drawing ----
 
-void MenuBar::AttachedToWindow()
-{
-    // Made while the window is built: its thread then paints the bar at once.
-    if (Window()->IsHidden())
-        for (const auto& menu : mMenus)
-            text(menu->Title());
-}
-
 void MenuBar::Draw(Rect)
 {
     class Window* window = Window();
     if (!window)
         return;
-    if (!window->IsWindowThread()) {
-        Invalidate();  // text is made on the window's thread
+    if (!window->IsWindowThread() && !window->IsHidden()) {
+        Invalidate();  // text is made on the window's thread once it runs
         return;
     }
     if (!window->Lock())

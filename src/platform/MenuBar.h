@@ -30,7 +30,6 @@ public:
     // The same, only when that item asks the application to quit.
     bool InvokeQuitShortcut(char key, uint32_t modifiers);
 
-    void AttachedToWindow() override;
     void Draw(Rect update) override;
     void MouseDown(Point where) override;
 

@@ -137,6 +137,14 @@ void Window::Show()
 {
     if (mShown.load() || mThread.joinable())
         return;
+    // The views' first picture is made here, by the thread that built them,
+    // while the display comes up: once the window shows, what they draw
+    // from (a game's bitmaps) is its owners' to change.
+    if (WindowLocker lock{*this}) {
+        mNeedsPaint.clear();
+        for (View* view : mChildren)
+            paintViewLocked(view);
+    }
     auto ready = std::make_shared<std::promise<void>>();
     auto gone = std::make_shared<std::promise<void>>();
     std::future<void> started = ready->get_future();
@@ -204,10 +212,7 @@ bool Window::openOnThread(const WindowThread::Video& video)
         if (WindowLocker lock{*this})
             ScreenModeChanged(true);
     }
-    // Painted and presented by the loop's first round: the thread that
-    // showed the window goes on meanwhile.
-    if (WindowLocker lock{*this})
-        mNeedsPaint = mChildren;
+    // Its views were painted by Show: presented by the loop's first round.
     return true;
 }
 
