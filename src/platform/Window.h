@@ -77,8 +77,10 @@ public:
     View* FindView(const char* name) const;
     View* CurrentFocus() const;
 
-    // Shows the window and starts its thread; returns once SDL video is up
-    // (or has failed, in which case the window stays hidden).
+    // Paints the views on the calling thread, then shows the window on its
+    // own thread (WindowThread's early one, if waiting); returns once the
+    // window exists, its first present still to come, or video has failed,
+    // in which case the window stays hidden.
     void Show();
     bool IsHidden() const { return !mShown.load(); }
     // The icon the desktop shows for the window: `width` x `height` ARGB
