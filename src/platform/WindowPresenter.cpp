@@ -156,8 +156,7 @@ bool WindowPresenter::DrawParts(const uint32_t* frame, const DirtyTiles& changed
     // filled picture is drawn whole.
     const uint32_t format = surface->format->format;
     const bool direct = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
-    if (!direct || mClearBorder || surface != mSurface || changed.IsEverything() || !mScaler.DrawsParts() ||
-        mDrawnWhole)
+    if (!direct || mClearBorder || surface != mSurface || changed.IsEverything() || !mScaler.DrawsParts())
         return false;
     if (SDL_MUSTLOCK(surface))
         SDL_LockSurface(surface);
