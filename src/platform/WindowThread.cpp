@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
@@ -21,6 +22,9 @@ struct Waiting {
     WindowThread::Body body;       // the window's, once one takes the thread
     bool released = false;         // no window will
 };
+
+// How long a program that ends before its window waits for the display to answer.
+constexpr std::chrono::seconds kDisplayPatience{5};
 
 std::mutex gMutex;
 std::shared_ptr<Waiting> gWaiting;  // guarded by gMutex: the thread no window took yet
@@ -51,6 +55,7 @@ void earlyMain(const std::shared_ptr<Waiting>& waiting)
     const WindowThread::Video video = bringUpVideo();
     std::unique_lock lock(waiting->mutex);
     waiting->tried = true;
+    waiting->cv.notify_all();
     waiting->cv.wait(lock, [&] { return waiting->body || waiting->released; });
     if (waiting->body) {
         const WindowThread::Body body = std::move(waiting->body);
@@ -93,9 +98,11 @@ WindowThread::Early::~Early()
     std::unique_lock lock(waiting->mutex);
     waiting->released = true;
     waiting->cv.notify_all();
-    const bool tried = waiting->tried;
+    // The program may be about to end, when its libraries go: the display's
+    // must not go while the thread still talks to it. One that never answers
+    // must not hold the program up for long either.
+    const bool tried = waiting->cv.wait_for(lock, kDisplayPatience, [&] { return waiting->tried; });
     lock.unlock();
-    // A display that never answers must not hold the program up.
     if (tried)
         waiting->thread.join();
     else

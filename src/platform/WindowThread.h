@@ -23,8 +23,9 @@ public:
     using Body = std::function<void(const Video&)>;
 
     // Starts the thread for the next window shown, and SDL video on it. On
-    // leaving its scope, a thread no window took lets SDL video go and ends;
-    // one still waiting for the display is left to the process's end.
+    // leaving its scope, a thread no window took lets SDL video go and ends,
+    // once the display has answered; one whose display has not answered in
+    // a few seconds is left to the process's end.
     class Early {
     public:
         Early();

@@ -4,9 +4,9 @@
 # the game then still takes keys and quits as it should.
 #   scenario.sh GAME_DIR NAME
 # GAME_DIR holds the game and its data folders (a build's bin/). Every
-# scenario ends with the game's exit status 0, its quit trace complete, and
-# nothing on standard error that says X, the C++ runtime or a sanitizer
-# stopped it. ZW_FAME_ADDON names the hall of fame's add-on for `end_addon` and
+# scenario but broken_install ends with the game's exit status 0, its quit
+# trace complete, and nothing on standard error that says X, the C++ runtime
+# or a sanitizer stopped it. ZW_FAME_ADDON names the hall of fame's add-on for `end_addon` and
 # `hall_of_fame_menu`, ZW_DEMOS the folder of the golden demos for `replay_in_background`.
 set -euo pipefail
 
@@ -643,6 +643,21 @@ case "$name" in
       expect_focus_on_game
       press "$how"
       expect_clean_exit
+    done
+    ;;
+
+  broken_install)
+    # The game alone, without its folders, stops with the line that says so
+    # and status 1: before its display has come up, every time.
+    mkdir -p "$work/alone" "$work/home"
+    cp "$game_dir/zorpwack" "$work/alone/"
+    for _ in $(seq 10); do
+      status=0
+      (cd "$work" && exec env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy HOME="$work/home" "$work/alone/zorpwack" \
+        --scale 1 >"$work/out" 2>"$work/err") || status=$?
+      [ "$status" = 1 ] || fail "the game ended with status $status, not 1"
+      grep -q -F "zorpwack: add-on folder: $work/alone/zorpwack_addon: " "$work/err" ||
+        fail "no line says the add-on folder is missing"
     done
     ;;
 
