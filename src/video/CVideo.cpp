@@ -424,15 +424,38 @@ void CVideo::clearScreen(uint32_t screens)
 
 void CVideo::restorePlayfield()
 {
-    // Copied whole: with a game's two hundred zorps about, one long copy
-    // costs less than many short ones. Only where sprites were has changed.
+    // Only the part of the playfield in the view is ever shown, and in it only
+    // where something was drawn since the last restore differs from the
+    // background (both sets of pictures share it): the rest is left as it is.
     const SbSprite& full = mSprites[mFullFondIndex];
-    const uint8_t* src = image(full);
-    uint8_t* dst = mVideoBase[0];
-    for (int32_t y = 0; y < full.mHeight; ++y, dst += mBytesPerRow[0], src += full.mWidth)
-        std::memcpy(dst, src, size_t(full.mWidth));
+    const uint8_t* fond = image(full);
+    const platform::DirtyTiles::Area view = sight();
+    mDrawn.ForEachArea([&](const platform::DirtyTiles::Area& a) {
+        const int32_t left = std::max(a.left, view.left), right = std::min({a.right, view.right, full.mWidth});
+        const int32_t top = std::max(a.top, view.top), bottom = std::min({a.bottom, view.bottom, full.mHeight});
+        if (left >= right || top >= bottom)
+            return;
+        const uint8_t* src = fond + size_t(top) * size_t(full.mWidth) + size_t(left);
+        uint8_t* dst = mVideoBase[0] + size_t(top) * mBytesPerRow[0] + size_t(left);
+        for (int32_t y = top; y < bottom; ++y, dst += mBytesPerRow[0], src += full.mWidth)
+            std::memcpy(dst, src, size_t(right - left));
+    });
     mChanged.Include(mDrawn);
     mDrawn.MakeEmpty();
+}
+
+platform::DirtyTiles::Area CVideo::sight() const
+{
+    // Without a screen nobody looks: the whole playfield is kept.
+    if (mScreen == nullptr)
+        return {0, 0, int32_t(kPlayfieldWidth), int32_t(kPlayfieldHeight)};
+    return {int32_t(mScrollX), int32_t(mScrollY), int32_t(mScrollX) + kViewWidth, int32_t(mScrollY) + kViewHeight};
+}
+
+bool CVideo::outOfSight(int32_t x, int32_t y, const SbSprite& sprite) const
+{
+    const platform::DirtyTiles::Area view = sight();
+    return x + sprite.mWidth <= view.left || x >= view.right || y + sprite.mHeight <= view.top || y >= view.bottom;
 }
 
 void CVideo::drawn(uint32_t screen, int32_t x, int32_t y, int32_t width, int32_t height)
@@ -466,7 +489,8 @@ void CVideo::setScroll(uint32_t x, uint32_t y)
 {
     mScrollX = x;
     mScrollY = y;
-    // Other parts of the playfield come into sight.
+    // Other parts of the playfield come into sight: the next restore brings back all of the view.
+    mDrawn.IncludeEverything();
     mChanged.IncludeEverything();
     if (mScreen != nullptr)
         mScreen->setScroll(x, y);
@@ -483,6 +507,8 @@ const uint8_t* CVideo::image(const SbSprite& sprite) const
 void CVideo::blitSpriteNoMask(int32_t x, int32_t y, uint32_t sprite, uint32_t screen)
 {
     const SbSprite& s = mSprites[sprite];
+    if (screen == 0 && outOfSight(x, y, s))
+        return;
     const uint8_t* src = image(s);
     const size_t stride = mBytesPerRow[screen];
     uint8_t* dst = mVideoBase[screen] + size_t(y) * stride + x;
@@ -494,6 +520,8 @@ void CVideo::blitSpriteNoMask(int32_t x, int32_t y, uint32_t sprite, uint32_t sc
 void CVideo::blitSpriteMask(int32_t x, int32_t y, uint32_t sprite, uint32_t screen)
 {
     const SbSprite& s = mSprites[sprite];
+    if (screen == 0 && outOfSight(x, y, s))
+        return;
     const uint8_t* src = image(s);
     const size_t stride = mBytesPerRow[screen];
     uint8_t* dst = mVideoBase[screen] + size_t(y) * stride + x;

@@ -50,10 +50,12 @@ public:
     // Shows the screens whose bits are set (1 playfield, 2 panel); of the
     // playfield, only what changed since it was last shown.
     void redraw(uint32_t screens);
-    // Bit 1 restores the playfield from the full background; bit 2 clears the panel to 0.
+    // Bit 1 restores the playfield from the full background, as far as the
+    // view shows it; bit 2 clears the panel to 0.
     void clearScreen(uint32_t screens);
 
-    // Callers keep the whole sprite inside the target frame; nothing is clipped.
+    // Callers keep the whole sprite inside the target frame; nothing is
+    // clipped. On the playfield, a sprite the view shows none of is not drawn.
     void blitSpriteNoMask(int32_t x, int32_t y, uint32_t sprite, uint32_t screen);
     void blitSpriteMask(int32_t x, int32_t y, uint32_t sprite, uint32_t screen);
     // Stamps the sprite's visible pixels into the full background for good.
@@ -137,6 +139,11 @@ private:
     void releaseSprites();
     void tileFond(SbSprite& full, const SbSprite& fond);
     void restorePlayfield();
+    // The part of the playfield the screen's view shows (right and bottom
+    // one past), which alone is kept drawn; all of it without a screen.
+    platform::DirtyTiles::Area sight() const;
+    // Whether a sprite at (x, y) shows none of itself in sight.
+    bool outOfSight(int32_t x, int32_t y, const SbSprite& sprite) const;
     // Notes what was drawn on `screen`, for the restore and the next redraw.
     void drawn(uint32_t screen, int32_t x, int32_t y, int32_t width, int32_t height);
     bool readFile(const char* name, std::unique_ptr<uint8_t[]>& bytes, int32_t& length);

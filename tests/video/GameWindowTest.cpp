@@ -116,4 +116,71 @@ TEST(GameWindow, InitLoadsTheRealPicturesAndDrawsThroughTheWindowsFrames)
     window->Quit();
 }
 
+// Only what the view shows is kept drawn: in sight the playfield is the
+// ground of the pictures in use with this frame's zorps over it, whatever
+// scrolls, other pictures and zorps out of sight came before; a zorp wholly
+// out of sight is not drawn, and the playfield out of sight not restored.
+TEST(GameWindow, InSightThePlayfieldIsTheGroundWithThisFramesZorps)
+{
+    TestVideo video(&CWinEcran::open);
+    testing::internal::CaptureStdout();
+    const bool ok = video.init();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ok);
+    const SbSprite& zorp = video.sprite(3);
+    const SbSprite& full = video.sprite(video.mFullFondIndex);
+    struct Frame {
+        uint32_t scrollX, scrollY;
+        uint8_t set;
+        std::vector<std::pair<int32_t, int32_t>> zorps;
+    } frames[] = {
+        {0, 0, 0, {{100, 100}, {700, 100}}},     // one in sight, one not
+        {0, 0, 0, {{104, 100}, {620, 330}}},     // the first walks, one partly in sight
+        {10, 0, 0, {{108, 100}, {700, 100}}},    // a scroll brings some of the field into sight
+        {10, 0, 1, {{112, 100}}},                // the other set of pictures
+        {640, 368, 1, {{700, 400}, {100, 100}}}, // the far corner
+        {0, 0, 0, {{116, 100}}},                 // back where zorps were left out of sight
+    };
+    bool first = true;
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(testing::Message() << "scroll " << frame.scrollX << "," << frame.scrollY);
+        if (frame.scrollX != video.mScrollX || frame.scrollY != video.mScrollY)
+            video.setScroll(frame.scrollX, frame.scrollY);
+        video.mGfxSet = frame.set;
+        video.clearScreen(1);
+        for (const auto& [x, y] : frame.zorps)
+            video.blitSpriteMask(x, y, 3, 0);
+        video.redraw(1);
+
+        const uint8_t* ground = full.mImage[frame.set];
+        for (int32_t y = int32_t(frame.scrollY); y < int32_t(frame.scrollY) + 352 && y < 720; ++y)
+            for (int32_t x = int32_t(frame.scrollX); x < int32_t(frame.scrollX) + 640; ++x) {
+                uint8_t expected = ground[size_t(y) * 1280 + size_t(x)];
+                for (const auto& [zx, zy] : frame.zorps)
+                    if (x >= zx && x < zx + zorp.mWidth && y >= zy && y < zy + zorp.mHeight) {
+                        const uint8_t dot = zorp.mImage[frame.set][size_t(y - zy) * size_t(zorp.mWidth) + size_t(x - zx)];
+                        expected = dot != 0 ? dot : expected;
+                    }
+                ASSERT_EQ(video.at(0, x, y), expected) << x << "," << y;
+            }
+        // A zorp partly in sight is drawn whole.
+        if (frame.zorps.size() > 1 && frame.zorps[1] == std::pair<int32_t, int32_t>(620, 330)) {
+            for (int32_t y = 0; y < zorp.mHeight; ++y)
+                for (int32_t x = 0; x < zorp.mWidth; ++x) {
+                    const uint8_t dot = zorp.mImage[0][size_t(y) * size_t(zorp.mWidth) + size_t(x)];
+                    ASSERT_TRUE(dot == 0 || video.at(0, 620 + x, 330 + y) == dot) << x << "," << y;
+                }
+        }
+        // The frame starts black: out of sight nothing was drawn nor restored.
+        if (first) {
+            for (int32_t y = 100; y < 100 + zorp.mHeight; ++y)
+                for (int32_t x = 700; x < 700 + zorp.mWidth; ++x) {
+                    ASSERT_EQ(video.at(0, x, y), 0) << x << "," << y;
+                }
+        }
+        first = false;
+    }
+    dynamic_cast<CWinEcran*>(video.screen())->Quit();
+}
+
 }  // namespace
