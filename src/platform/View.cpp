@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Bitmap.h"
 #include "platform/SanitizerRanges.h"
@@ -26,14 +27,24 @@ const std::array<uint32_t, 256>& argbForIndex()
     return table;
 }
 
+// Four pixels, stored at once.
+using FourPixels = uint32_t __attribute__((vector_size(16)));
+
 // Turns `height` rows of `width` colour indices into the window's pixels.
+// The frame's lines are rarely in the cache when a frame comes: stored four
+// pixels at a time, many more of them are fetched at once than pixel by pixel.
 ZW_RANGE_CHECKED void convertRows(const uint8_t* from, size_t fromStride, uint32_t* to, size_t toStride, int width,
                                   int height, const uint32_t* argb)
 {
     for (int row = 0; row < height; ++row, from += fromStride, to += toStride) {
         noteRangeRead(from, size_t(width));
         noteRangeWritten(to, size_t(width) * sizeof(uint32_t));
-        for (int x = 0; x < width; ++x)
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            const FourPixels four = {argb[from[x]], argb[from[x + 1]], argb[from[x + 2]], argb[from[x + 3]]};
+            std::memcpy(to + x, &four, sizeof four);
+        }
+        for (; x < width; ++x)
             to[x] = argb[from[x]];
     }
 }
