@@ -449,7 +449,9 @@ platform::DirtyTiles::Area CVideo::sight() const
     // Without a screen nobody looks: the whole playfield is kept.
     if (mScreen == nullptr)
         return {0, 0, int32_t(kPlayfieldWidth), int32_t(kPlayfieldHeight)};
-    return {int32_t(mScrollX), int32_t(mScrollY), int32_t(mScrollX) + kViewWidth, int32_t(mScrollY) + kViewHeight};
+    // The view's frame takes in its right and bottom edges: one pixel more each way.
+    return {int32_t(mScrollX), int32_t(mScrollY), int32_t(mScrollX) + kViewWidth + 1,
+            int32_t(mScrollY) + kViewHeight + 1};
 }
 
 bool CVideo::outOfSight(int32_t x, int32_t y, const SbSprite& sprite) const

@@ -153,8 +153,9 @@ TEST(GameWindow, InSightThePlayfieldIsTheGroundWithThisFramesZorps)
         video.redraw(1);
 
         const uint8_t* ground = full.mImage[frame.set];
-        for (int32_t y = int32_t(frame.scrollY); y < int32_t(frame.scrollY) + 352 && y < 720; ++y)
-            for (int32_t x = int32_t(frame.scrollX); x < int32_t(frame.scrollX) + 640; ++x) {
+        // The view shows 641 x 353 pixels: its frame's right and bottom included.
+        for (int32_t y = int32_t(frame.scrollY); y <= int32_t(frame.scrollY) + 352 && y < 720; ++y)
+            for (int32_t x = int32_t(frame.scrollX); x <= int32_t(frame.scrollX) + 640 && x < 1280; ++x) {
                 uint8_t expected = ground[size_t(y) * 1280 + size_t(x)];
                 for (const auto& [zx, zy] : frame.zorps)
                     if (x >= zx && x < zx + zorp.mWidth && y >= zy && y < zy + zorp.mHeight) {
