@@ -6,7 +6,8 @@
 # side on one virtual X server:
 # - processor: RUNS alternating runs of each (default 3), measured for
 #   SECONDS (15) after SETTLE (3) seconds; the processor time of all the
-#   process's threads, as a share of one core, and the game's over the floor's;
+#   process's threads, as a share of one core, and the game's over the floor's,
+#   over each run and over the median second of all runs;
 # - start-up: STARTS alternating starts of each (default 9), the time from
 #   starting the program to its first frame on screen (first_frame), and the
 #   processor time the program had spent by then.
@@ -63,20 +64,25 @@ cpu_ns() {
 }
 
 # measure NAME COMMAND...: the command's share of one core at rest, in
-# hundredths of a per cent.
+# hundredths of a per cent. Each second's share is kept in $work/NAME.seconds.
 measure() {
-  local name=$1 pid before after
+  local name=$1 pid before after start last now then i
   shift
   (cd "$bin" && exec "$@") >/dev/null 2>"$work/$name.err" &
   pid=$!
   sleep "$settle"
   kill -0 "$pid" 2>/dev/null || { cat "$work/$name.err" >&2; echo "rest-vs-floor.sh: $name ended" >&2; exit 1; }
-  before=$(cpu_ns "$pid")
-  sleep "$seconds"
-  after=$(cpu_ns "$pid")
+  before=$(cpu_ns "$pid") start=$(date +%s%N)
+  last=$before then=$start
+  for i in $(seq "$seconds"); do
+    sleep 1
+    after=$(cpu_ns "$pid") now=$(date +%s%N)
+    echo $(((after - last) * 10000 / (now - then))) >>"$work/$name.seconds"
+    last=$after then=$now
+  done
   kill -KILL "$pid"
   wait "$pid" 2>/dev/null || true
-  echo $(((after - before) / (seconds * 100000)))
+  echo $(((after - before) * 10000 / (now - start)))
 }
 
 # percent HUNDREDTHS
@@ -100,6 +106,11 @@ for v in "${games[@]}"; do gsum=$((gsum + v)); done
 sorted=($(printf '%s\n' "${ratios[@]}" | sort -n))
 echo "  all:   floor $(percent $((fsum / runs))) %  game $(percent $((gsum / runs))) %  ratio $(ratio "$gsum" $((fsum > 0 ? fsum : 1)))" \
   "(runs from $(ratio "${sorted[0]}" 100) to $(ratio "${sorted[-1]}" 100))"
+# A virtual machine now and then charges a second of other work to whatever
+# thread runs: the median second leaves such seconds out, for both.
+fsec=$(median $(cat "$work/floor.seconds")) gsec=$(median $(cat "$work/game.seconds"))
+echo "  median second: floor $(percent "$fsec") %  game $(percent "$gsec") %  ratio $(ratio "$gsec" $((fsec > 0 ? fsec : 1)))" \
+  "($((runs * seconds)) seconds each)"
 
 # start NAME COMMAND...: "MILLISECONDS PROCESSOR_MILLISECONDS" to the first frame.
 start() {
