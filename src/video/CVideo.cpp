@@ -431,8 +431,8 @@ void CVideo::restorePlayfield()
     const uint8_t* fond = image(full);
     const platform::DirtyTiles::Area view = sight();
     mDrawn.ForEachArea([&](const platform::DirtyTiles::Area& a) {
-        const int32_t left = std::max(a.left, view.left), right = std::min({a.right, view.right, full.mWidth});
-        const int32_t top = std::max(a.top, view.top), bottom = std::min({a.bottom, view.bottom, full.mHeight});
+        const int32_t left = std::max(a.left, view.left), right = std::min(a.right, view.right);
+        const int32_t top = std::max(a.top, view.top), bottom = std::min(a.bottom, view.bottom);
         if (left >= right || top >= bottom)
             return;
         const uint8_t* src = fond + size_t(top) * size_t(full.mWidth) + size_t(left);

@@ -134,12 +134,12 @@ TEST(GameWindow, InSightThePlayfieldIsTheGroundWithThisFramesZorps)
         uint8_t set;
         std::vector<std::pair<int32_t, int32_t>> zorps;
     } frames[] = {
-        {0, 0, 0, {{100, 100}, {700, 100}}},     // one in sight, one not
-        {0, 0, 0, {{104, 100}, {620, 330}}},     // the first walks, one partly in sight
-        {10, 0, 0, {{108, 100}, {700, 100}}},    // a scroll brings some of the field into sight
-        {10, 0, 1, {{112, 100}}},                // the other set of pictures
-        {640, 368, 1, {{700, 400}, {100, 100}}}, // the far corner
-        {0, 0, 0, {{116, 100}}},                 // back where zorps were left out of sight
+        {0, 0, 0, {{100, 100}, {700, 100}}},      // one in sight, one not
+        {0, 0, 0, {{104, 100}, {620, 330}}},      // the first walks, one partly in sight
+        {10, 0, 0, {{108, 100}, {700, 100}}},     // a scroll brings some of the field into sight
+        {10, 0, 1, {{112, 100}}},                 // the other set of pictures
+        {640, 368, 1, {{700, 400}, {100, 100}}},  // the far corner
+        {0, 0, 0, {{116, 100}}},                  // back where zorps were left out of sight
     };
     bool first = true;
     for (const Frame& frame : frames) {
@@ -159,7 +159,8 @@ TEST(GameWindow, InSightThePlayfieldIsTheGroundWithThisFramesZorps)
                 uint8_t expected = ground[size_t(y) * 1280 + size_t(x)];
                 for (const auto& [zx, zy] : frame.zorps)
                     if (x >= zx && x < zx + zorp.mWidth && y >= zy && y < zy + zorp.mHeight) {
-                        const uint8_t dot = zorp.mImage[frame.set][size_t(y - zy) * size_t(zorp.mWidth) + size_t(x - zx)];
+                        const uint8_t dot =
+                            zorp.mImage[frame.set][size_t(y - zy) * size_t(zorp.mWidth) + size_t(x - zx)];
                         expected = dot != 0 ? dot : expected;
                     }
                 ASSERT_EQ(video.at(0, x, y), expected) << x << "," << y;
