@@ -58,4 +58,16 @@ DirtyTiles::Area DirtyTiles::clipped(int firstColumn, int row, int endColumn) co
             std::min((row + 1) * kTileHeight, mHeight)};
 }
 
+int DirtyTiles::nextChanged(const uint8_t* tiles, int column) const
+{
+    for (uint64_t eight = 0; column + 8 <= mColumns; column += 8) {
+        std::memcpy(&eight, tiles + column, sizeof eight);
+        if (eight != 0)
+            break;
+    }
+    while (column < mColumns && !tiles[column])
+        ++column;
+    return column;
+}
+
 }  // namespace platform

@@ -54,7 +54,7 @@ public:
             const uint8_t* tiles = mTiles.data() + size_t(row) * size_t(mColumns);
             for (int column = 0; column < mColumns;) {
                 if (!tiles[column]) {
-                    ++column;
+                    column = nextChanged(tiles, column);
                     continue;
                 }
                 const int first = column;
@@ -67,6 +67,9 @@ public:
 
 private:
     Area clipped(int firstColumn, int row, int endColumn) const;
+    // The first changed tile of the row `tiles` from `column` on; mColumns if none.
+    // Most of a row is unchanged: it is passed over eight tiles at a time.
+    int nextChanged(const uint8_t* tiles, int column) const;
 
     int mWidth;
     int mHeight;

@@ -87,3 +87,42 @@ TEST(DirtyTiles, EverythingAndEmptyAndMergedRecords)
     EXPECT_FALSE(tiles.IsEverything());
     EXPECT_TRUE(covered(tiles) == std::vector<uint8_t>(5000, 0));
 }
+
+TEST(DirtyTiles, EachRunOfChangedTilesIsOneAreaWhereverItLiesInAWideRow)
+{
+    // A playfield's width: most of each row is passed over many tiles at a
+    // time, so runs must be found after long gaps, at the row's ends and
+    // one tile apart. Patterns of changed tiles from a fixed generator.
+    constexpr int kColumns = 80, kRows = 3;
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int pattern = 0; pattern < 300; ++pattern) {
+        DirtyTiles tiles(kColumns * DirtyTiles::kTileWidth, kRows * DirtyTiles::kTileHeight);
+        bool changed[kRows][kColumns] = {};
+        // Sparse rows (gaps of many tiles), dense ones, and the two ends.
+        const uint32_t oneIn = pattern % 3 == 0 ? 2 : pattern % 3 == 1 ? 12 : 40;
+        for (int row = 0; row < kRows; ++row)
+            for (int column = 0; column < kColumns; ++column)
+                if (next() % oneIn == 0 || (pattern == 1 && (column == 0 || column == kColumns - 1))) {
+                    changed[row][column] = true;
+                    tiles.Include(column * DirtyTiles::kTileWidth, row * DirtyTiles::kTileHeight, 1, 1);
+                }
+        std::vector<DirtyTiles::Area> expected, listed;
+        for (int row = 0; row < kRows; ++row)
+            for (int column = 0; column < kColumns; ++column)
+                if (changed[row][column] && (column == 0 || !changed[row][column - 1])) {
+                    int end = column;
+                    while (end < kColumns && changed[row][end])
+                        ++end;
+                    expected.push_back({column * DirtyTiles::kTileWidth, row * DirtyTiles::kTileHeight,
+                                        end * DirtyTiles::kTileWidth, (row + 1) * DirtyTiles::kTileHeight});
+                }
+        tiles.ForEachArea([&](const DirtyTiles::Area& a) { listed.push_back(a); });
+        ASSERT_EQ(listed.size(), expected.size()) << "pattern " << pattern;
+        for (size_t i = 0; i < listed.size(); ++i)
+            EXPECT_TRUE(listed[i].left == expected[i].left && listed[i].top == expected[i].top &&
+                        listed[i].right == expected[i].right && listed[i].bottom == expected[i].bottom)
+                << "pattern " << pattern << ", area " << i << ": " << listed[i].left << "," << listed[i].top << " "
+                << listed[i].right << "," << listed[i].bottom;
+    }
+}
