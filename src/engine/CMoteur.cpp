@@ -1,6 +1,7 @@
 #include "engine/CMoteur.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <new>
 
@@ -422,6 +423,15 @@ void CMoteur::makeFunSound()
     shuffleBag(mFunMask, kNbFunSounds, kSoundFun);
 }
 
+const CMoteur::Heading& CMoteur::heading(uint32_t index)
+{
+    const double dir = mTortues[index].dir;
+    Heading& h = mHeadings[index];
+    if (std::bit_cast<uint64_t>(h.dir) != std::bit_cast<uint64_t>(dir))
+        h = {dir, std::cos(dir), std::sin(dir)};
+    return h;
+}
+
 void CMoteur::bougeTortues(uint32_t phase)
 {
     const int32_t limit = 5 + rnd(8);
@@ -448,8 +458,9 @@ void CMoteur::bougeTortues(uint32_t phase)
             t.speed = s;
 
             const uint32_t quadrant = static_cast<uint32_t>(truncate((t.dir + kPi / 4) * 2 / kPi)) & 3;
-            const int32_t nx = truncate(std::cos(t.dir) * s + t.x);
-            const int32_t ny = truncate(std::sin(t.dir) * s + t.y);
+            const Heading& h = heading(i);
+            const int32_t nx = truncate(h.cos * s + t.x);
+            const int32_t ny = truncate(h.sin * s + t.y);
             const bool outX = nx < 0 || nx >= kMaxX;
             const bool outY = ny < 0 || ny >= kMaxY;
             if (outX || outY) {
@@ -468,8 +479,9 @@ void CMoteur::bougeTortues(uint32_t phase)
             gVideo->blitSpriteMask(t.x, t.y, mWalkSprite[quadrant] + phase, 0);
         } else if (t.sliding) {
             if (t.speed > 0) {
-                const int32_t nx = truncate(std::cos(t.dir) * t.speed + t.x);
-                const int32_t ny = truncate(std::sin(t.dir) * t.speed + t.y);
+                const Heading& h = heading(i);
+                const int32_t nx = truncate(h.cos * t.speed + t.x);
+                const int32_t ny = truncate(h.sin * t.speed + t.y);
                 if (onField(nx, ny)) {
                     t.x = nx;
                     t.y = ny;

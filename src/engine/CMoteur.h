@@ -1,6 +1,8 @@
 #pragma once
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 #include "engine/CFrameInputs.h"
 #include "engine/RandomNumbers.h"
@@ -153,6 +155,17 @@ protected:
     platform::sem_id mFrameSem;
 
 private:
+    // A heading's cosine and sine, worked out again only when the zorp turns:
+    // most walk straight on for many frames. Each entry starts as what a
+    // NaN heading would give, so that no heading finds a wrong one.
+    struct Heading {
+        double dir = std::numeric_limits<double>::quiet_NaN();
+        double cos = std::numeric_limits<double>::quiet_NaN();
+        double sin = std::numeric_limits<double>::quiet_NaN();
+    };
+    const Heading& heading(uint32_t index);
+    std::array<Heading, kNbTortues> mHeadings;
+
     void playSound(uint32_t index);
     void kill(STortue& tortue, double speed, int32_t corpse);
     void shuffleBag(uint32_t& mask, uint32_t count, uint32_t base);
