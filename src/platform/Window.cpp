@@ -118,12 +118,19 @@ bool Window::Lock()
 
 void Window::Unlock()
 {
+    bool wakeNow = false;
     if (mWakeOnUnlock && mLock.IsOutermost()) {
         mWakeOnUnlock = false;
-        if (!mWakePending.exchange(true) && !post(WindowEvents::kWake))
-            mWakePending.store(false);
+        wakeNow = !mWakePending.exchange(true);
     }
+    // Posted once the lock is free: woken before, the window's thread would
+    // wake only to wait for it. The window may be gone by then; its serial
+    // then finds no one. Should the post find no one, the window is not open
+    // yet, and opening it clears the pending wake.
+    const uintptr_t serial = mSerial;
     mLock.Unlock();
+    if (wakeNow)
+        WindowEvents::Post(serial, WindowEvents::kWake);
 }
 
 bool Window::IsLocked() const
@@ -204,6 +211,9 @@ bool Window::openOnThread(const WindowThread::Video& video)
     mCursor = std::make_unique<WindowCursor>();
     mShots = std::make_unique<Screenshots>();
     mWakeFd = WindowEvents::Open(mSerial);
+    // A wake posted before the window was open went nowhere; the loop's
+    // first round presents anyway.
+    mWakePending.store(false);
     // Asked for before the loop ran, or while it was starting.
     applyFillMode();
     screenChanged();
