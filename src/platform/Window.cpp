@@ -124,13 +124,14 @@ void Window::Unlock()
         wakeNow = !mWakePending.exchange(true);
     }
     // Posted once the lock is free: woken before, the window's thread would
-    // wake only to wait for it. The window may be gone by then; its serial
-    // then finds no one. Should the post find no one, the window is not open
-    // yet, and opening it clears the pending wake.
+    // wake only to wait for it. The window may be gone by then: its serial
+    // then finds no one. Should it find no one, the window may also not be
+    // open yet, and opening it clears the pending wake.
     const uintptr_t serial = mSerial;
+    std::atomic<bool>* pending = &mWakePending;
     mLock.Unlock();
     if (wakeNow)
-        WindowEvents::Post(serial, WindowEvents::kWake);
+        WindowEvents::PostWake(serial, pending);
 }
 
 bool Window::IsLocked() const

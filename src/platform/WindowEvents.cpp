@@ -40,23 +40,35 @@ uint32_t WindowEvents::Type()
 bool WindowEvents::Post(uintptr_t serial, Code code, uint64_t value)
 {
     std::lock_guard lock(gMutex);
+    return postLocked(serial, code, value) == Sent::kSent;
+}
+
+void WindowEvents::PostWake(uintptr_t serial, std::atomic<bool>* pending)
+{
+    std::lock_guard lock(gMutex);
+    if (postLocked(serial, kWake, 0) == Sent::kRefused)
+        pending->store(false);
+}
+
+WindowEvents::Sent WindowEvents::postLocked(uintptr_t serial, Code code, uint64_t value)
+{
     auto target = std::find_if(gOpen.begin(), gOpen.end(), [serial](const OpenWindow& o) { return o.serial == serial; });
     if (gOpen.empty() || (serial != 0 && target == gOpen.end()))
-        return false;
+        return Sent::kNobody;
     SDL_Event event{};
     event.type = Type();
     event.user.code = code;
     event.user.data1 = reinterpret_cast<void*>(serial);
     event.user.data2 = reinterpret_cast<void*>(uintptr_t(value));
     if (SDL_PushEvent(&event) != 1)
-        return false;
+        return Sent::kRefused;
     if (serial != 0) {
         wakeUp(target->fd);
     } else {
         for (const OpenWindow& open : gOpen)
             wakeUp(open.fd);
     }
-    return true;
+    return Sent::kSent;
 }
 
 int WindowEvents::Open(uintptr_t serial)

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 namespace platform {
@@ -36,6 +37,11 @@ public:
     // Any thread: queues `code` for the window `serial`, if its loop runs.
     // Serial 0 reaches every window. False when nobody will take it.
     static bool Post(uintptr_t serial, Code code, uint64_t value = 0);
+    // A wake for a window whose lock was just let go, from a thread that may
+    // no longer touch the window: `pending`, the window's flag of a wake on
+    // its way, is cleared only while the window's loop runs (it cannot go
+    // meanwhile) and SDL refused the event, so that the next wake is sent.
+    static void PostWake(uintptr_t serial, std::atomic<bool>* pending);
 
     // The window's thread: its loop takes events from now on. Returns a
     // descriptor that becomes readable when something is posted to it (read
@@ -55,6 +61,11 @@ public:
 
     // Whether an event of Type() is for the window `serial`.
     static bool IsFor(const void* sdlEvent, uintptr_t serial);
+
+private:
+    enum class Sent { kSent, kNobody, kRefused };
+    // Under the posts' lock.
+    static Sent postLocked(uintptr_t serial, Code code, uint64_t value);
 };
 
 }  // namespace platform

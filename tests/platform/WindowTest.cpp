@@ -14,6 +14,7 @@
 #include "platform/Time.h"
 #include "platform/View.h"
 #include "platform/Window.h"
+#include "platform/WindowEvents.h"
 
 using platform::Bitmap;
 using platform::Message;
@@ -527,4 +528,36 @@ TEST(WindowScreen, TitleAndTheWindowsOwnFactorReachTheirOwners)
     ASSERT_TRUE(window->Lock());
     EXPECT_EQ(window->factors.back(), 1);
     window->Quit();
+}
+
+TEST(WindowEvents, AWakeSdlRefusesLeavesTheNextOneFreeToGo)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    constexpr uintptr_t kSerial = 0x5EA1ED;
+    std::atomic<bool> pending{true};
+
+    // Not open: nobody takes it, and the window clears the flag as it opens.
+    platform::WindowEvents::PostWake(kSerial, &pending);
+    EXPECT_TRUE(pending.load());
+
+    const int fd = platform::WindowEvents::Open(kSerial);
+    ASSERT_GE(fd, 0);
+    // SDL takes it: the wake is on its way, and the window will clear the flag.
+    platform::WindowEvents::PostWake(kSerial, &pending);
+    EXPECT_TRUE(pending.load());
+    SDL_Event event;
+    EXPECT_EQ(SDL_PeepEvents(&event, 1, SDL_GETEVENT, platform::WindowEvents::Type(), platform::WindowEvents::Type()),
+              1);
+    platform::WindowEvents::Drain(fd);
+
+    // SDL refuses it: no wake is on its way, so the next one must be sent.
+    SDL_SetEventFilter([](void*, SDL_Event*) { return 0; }, nullptr);
+    platform::WindowEvents::PostWake(kSerial, &pending);
+    SDL_SetEventFilter(nullptr, nullptr);
+    EXPECT_FALSE(pending.load());
+
+    {
+        platform::WindowEvents::Retire retire(kSerial);
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
