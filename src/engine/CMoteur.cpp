@@ -1,8 +1,8 @@
 #include "engine/CMoteur.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "engine/Globals.h"
@@ -427,7 +427,8 @@ const CMoteur::Heading& CMoteur::heading(uint32_t index)
 {
     const double dir = mTortues[index].dir;
     Heading& h = mHeadings[index];
-    if (std::bit_cast<uint64_t>(h.dir) != std::bit_cast<uint64_t>(dir))
+    // Bit for bit: the same heading always gives the same values.
+    if (std::memcmp(&h.dir, &dir, sizeof dir) != 0)
         h = {dir, std::cos(dir), std::sin(dir)};
     return h;
 }
