@@ -52,10 +52,18 @@ void DirtyTiles::MakeEmpty()
     mEverything = false;
 }
 
-DirtyTiles::Area DirtyTiles::clipped(int firstColumn, int row, int endColumn) const
+DirtyTiles::Area DirtyTiles::clipped(int firstColumn, int firstRow, int endColumn, int endRow) const
 {
-    return {firstColumn * kTileWidth, row * kTileHeight, std::min(endColumn * kTileWidth, mWidth),
-            std::min((row + 1) * kTileHeight, mHeight)};
+    return {firstColumn * kTileWidth, firstRow * kTileHeight, std::min(endColumn * kTileWidth, mWidth),
+            std::min(endRow * kTileHeight, mHeight)};
+}
+
+bool DirtyTiles::isRun(int row, int firstColumn, int endColumn) const
+{
+    const uint8_t* tiles = mTiles.data() + size_t(row) * size_t(mColumns);
+    if ((firstColumn > 0 && tiles[firstColumn - 1]) || (endColumn < mColumns && tiles[endColumn]))
+        return false;
+    return std::all_of(tiles + firstColumn, tiles + endColumn, [](uint8_t tile) { return tile != 0; });
 }
 
 int DirtyTiles::nextChanged(const uint8_t* tiles, int column) const

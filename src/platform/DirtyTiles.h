@@ -40,7 +40,9 @@ public:
 
     // Calls `visit(const Area&)` for areas covering every changed pixel,
     // inside the picture and not overlapping: the whole picture once when
-    // everything changed, else each row of tiles' runs of changed tiles.
+    // everything changed, else each run of changed tiles in a row of tiles,
+    // together with the same run in the rows under it. Something moving
+    // changes a block of tiles: it makes one area, not one a row.
     template <typename Visit>
     void ForEachArea(Visit&& visit) const
     {
@@ -60,13 +62,21 @@ public:
                 const int first = column;
                 while (column < mColumns && tiles[column])
                     ++column;
-                visit(clipped(first, row, column));
+                // Listed with the row above.
+                if (row > 0 && isRun(row - 1, first, column))
+                    continue;
+                int endRow = row + 1;
+                while (endRow < mRows && isRun(endRow, first, column))
+                    ++endRow;
+                visit(clipped(first, row, column, endRow));
             }
         }
     }
 
 private:
-    Area clipped(int firstColumn, int row, int endColumn) const;
+    Area clipped(int firstColumn, int firstRow, int endColumn, int endRow) const;
+    // Whether the changed tiles of `row` from `firstColumn` on make a run that ends at `endColumn`.
+    bool isRun(int row, int firstColumn, int endColumn) const;
     // The first changed tile of the row `tiles` from `column` on; mColumns if none.
     // Most of a row is unchanged: it is passed over eight tiles at a time.
     int nextChanged(const uint8_t* tiles, int column) const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/DirtyTiles.h"
@@ -88,12 +90,27 @@ TEST(DirtyTiles, EverythingAndEmptyAndMergedRecords)
     EXPECT_TRUE(covered(tiles) == std::vector<uint8_t>(5000, 0));
 }
 
-TEST(DirtyTiles, EachRunOfChangedTilesIsOneAreaWhereverItLiesInAWideRow)
+TEST(DirtyTiles, SomethingMovedIsOneArea)
+{
+    // A sprite's old and new places, off the tiles' grid: one block of tiles.
+    DirtyTiles tiles(320, 200);
+    tiles.Include(37, 21, 30, 30);
+    tiles.Include(39, 22, 30, 30);
+    std::vector<DirtyTiles::Area> listed;
+    tiles.ForEachArea([&](const DirtyTiles::Area& a) { listed.push_back(a); });
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_TRUE(listed[0].left == 32 && listed[0].top == 16 && listed[0].right == 80 && listed[0].bottom == 56)
+        << listed[0].left << "," << listed[0].top << " " << listed[0].right << "," << listed[0].bottom;
+}
+
+TEST(DirtyTiles, EachRunOfChangedTilesIsOneAreaWithTheSameRunsUnderIt)
 {
     // A playfield's width: most of each row is passed over many tiles at a
     // time, so runs must be found after long gaps, at the row's ends and
-    // one tile apart. Patterns of changed tiles from a fixed generator.
-    constexpr int kColumns = 80, kRows = 3;
+    // one tile apart; a run goes on down while the rows under it have the
+    // very same run, and no further. Patterns of changed tiles from a fixed
+    // generator, some with rows repeated.
+    constexpr int kColumns = 80, kRows = 6;
     uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
     for (int pattern = 0; pattern < 300; ++pattern) {
@@ -101,22 +118,42 @@ TEST(DirtyTiles, EachRunOfChangedTilesIsOneAreaWhereverItLiesInAWideRow)
         bool changed[kRows][kColumns] = {};
         // Sparse rows (gaps of many tiles), dense ones, and the two ends.
         const uint32_t oneIn = pattern % 3 == 0 ? 2 : pattern % 3 == 1 ? 12 : 40;
-        for (int row = 0; row < kRows; ++row)
-            for (int column = 0; column < kColumns; ++column)
-                if (next() % oneIn == 0 || (pattern == 1 && (column == 0 || column == kColumns - 1))) {
+        for (int row = 0; row < kRows; ++row) {
+            const bool repeated = row > 0 && pattern % 4 != 0 && next() % 2 == 0;
+            for (int column = 0; column < kColumns; ++column) {
+                const bool on = repeated ? changed[row - 1][column]
+                                         : next() % oneIn == 0 ||
+                                               (pattern == 1 && (column == 0 || column == kColumns - 1));
+                if (on) {
                     changed[row][column] = true;
                     tiles.Include(column * DirtyTiles::kTileWidth, row * DirtyTiles::kTileHeight, 1, 1);
                 }
-        std::vector<DirtyTiles::Area> expected, listed;
+            }
+        }
+        // Each row's runs, as (first, end) columns.
+        std::vector<std::pair<int, int>> runs[kRows];
         for (int row = 0; row < kRows; ++row)
             for (int column = 0; column < kColumns; ++column)
                 if (changed[row][column] && (column == 0 || !changed[row][column - 1])) {
                     int end = column;
                     while (end < kColumns && changed[row][end])
                         ++end;
-                    expected.push_back({column * DirtyTiles::kTileWidth, row * DirtyTiles::kTileHeight,
-                                        end * DirtyTiles::kTileWidth, (row + 1) * DirtyTiles::kTileHeight});
+                    runs[row].push_back({column, end});
                 }
+        auto has = [&](int row, std::pair<int, int> run) {
+            return std::find(runs[row].begin(), runs[row].end(), run) != runs[row].end();
+        };
+        std::vector<DirtyTiles::Area> expected, listed;
+        for (int row = 0; row < kRows; ++row)
+            for (const auto& run : runs[row]) {
+                if (row > 0 && has(row - 1, run))
+                    continue;
+                int endRow = row + 1;
+                while (endRow < kRows && has(endRow, run))
+                    ++endRow;
+                expected.push_back({run.first * DirtyTiles::kTileWidth, row * DirtyTiles::kTileHeight,
+                                    run.second * DirtyTiles::kTileWidth, endRow * DirtyTiles::kTileHeight});
+            }
         tiles.ForEachArea([&](const DirtyTiles::Area& a) { listed.push_back(a); });
         ASSERT_EQ(listed.size(), expected.size()) << "pattern " << pattern;
         for (size_t i = 0; i < listed.size(); ++i)
