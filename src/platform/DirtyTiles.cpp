@@ -38,8 +38,16 @@ void DirtyTiles::Include(const DirtyTiles& other)
         mEverything = true;
     if (mEverything || !other.mAny)
         return;
+    // Merged every frame: eight tiles at a time.
     const size_t count = std::min(mTiles.size(), other.mTiles.size());
-    for (size_t i = 0; i < count; ++i)
+    size_t i = 0;
+    for (uint64_t mine = 0, theirs = 0; i + 8 <= count; i += 8) {
+        std::memcpy(&mine, mTiles.data() + i, sizeof mine);
+        std::memcpy(&theirs, other.mTiles.data() + i, sizeof theirs);
+        mine |= theirs;
+        std::memcpy(mTiles.data() + i, &mine, sizeof mine);
+    }
+    for (; i < count; ++i)
         mTiles[i] |= other.mTiles[i];
     mAny = true;
 }
