@@ -9,8 +9,15 @@
 #include "engine/CMoteur.h"
 #include "engine/Globals.h"
 #include "platform/Alert.h"
+#include "platform/HeapReserve.h"
 #include "platform/QuitSignals.h"
 #include "platform/WindowThread.h"
+
+namespace {
+
+constexpr size_t kStartupMemory = 6 << 20;
+
+}  // namespace
 
 int zorpwackMain(const Options& options)
 {
@@ -45,6 +52,10 @@ int zorpwackMain(const Options& options)
     platform::QuitSignals quitSignals(application, CMoteur::kClosingPause + 2000000);
     // The display is brought up while the pictures are read.
     platform::WindowThread::Early display;
+    // What start-up allocates on this thread (the pictures, the playfield,
+    // the frame, the sounds: about 5 MB), made in one go. After the display's
+    // start, which may fork a helper.
+    platform::HeapReserve::Make(kStartupMemory);
     // A start-up that fails, or throws, must not look like a success to scripts.
     int status = 1;
     try {

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstddef>
+
+namespace platform {
+
+// Memory set in place ahead of need. A page touched for the first time
+// costs a fault, and on a virtual machine each one is dear (about 11 us
+// here, against under 1 us a page made in one go). A program that knows
+// how much its start-up allocates on one thread can have it made at once:
+// what that thread allocates next, up to `bytes`, comes from memory already
+// there, big buffers included.
+class HeapReserve {
+public:
+    // Call it after any fork: a fork leaves the parent's pages to be copied
+    // on the next write, which faults again. Does nothing where the
+    // allocator is not the C library's (the browser, sanitizers' builds).
+    static void Make(size_t bytes);
+};
+
+}  // namespace platform
