@@ -2,10 +2,10 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
-#include <cstdint>
 #include <cstdlib>
+
+#include "platform/Pages.h"
 
 namespace platform {
 
@@ -21,15 +21,7 @@ void HeapReserve::Make([[maybe_unused]] size_t bytes)
     void* block = std::malloc(bytes);
     if (!block)
         return;
-    // Only whole pages; the allocator's own words at either end are its to touch.
-    const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
-    // A kernel older than 5.14 has no such call: the pages are touched one
-    // by one, faulting now rather than later.
-    if (end > first && madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) != 0)
-        for (uintptr_t at = first; at < end; at += page)
-            *reinterpret_cast<volatile char*>(at) = 0;
+    Pages::Populate(block, bytes);
     std::free(block);
 #endif
 }

@@ -3,12 +3,9 @@
 
 namespace platform {
 
-// Memory set in place ahead of need. A page touched for the first time
-// costs a fault, and on a virtual machine each one can be dear (about
-// 11 us on the one the game is measured on, against under 1 us a page
-// made in one go). A program that knows
-// how much its start-up allocates on one thread can have it made at once:
-// what that thread allocates next, up to `bytes`, comes from memory already
+// Memory set in place ahead of need (see Pages). A program that knows how
+// much its start-up allocates on one thread can have it made at once: what
+// that thread allocates next, up to `bytes`, comes from memory already
 // there, big buffers included.
 class HeapReserve {
 public:

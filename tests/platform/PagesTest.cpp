@@ -1,6 +1,8 @@
+#include "platform/Pages.h"
 #include "platform/HeapReserve.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <cstring>
@@ -16,6 +18,26 @@ long faultsSoFar()
 }
 
 }  // namespace
+
+// Memory shared with another process, as a window's picture is with the X
+// server, is made ready for writing in one go, and keeps what it held.
+TEST(Pages, SharedMemoryIsWrittenWithoutFaultsAndKeepsItsContent)
+{
+    constexpr size_t kBytes = 1 << 20;
+    void* mapped = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    auto* bytes = static_cast<char*>(mapped);
+    const char kept[] = "drawn before";
+    std::memcpy(bytes + kBytes / 2, kept, sizeof kept);
+    platform::Pages::Populate(bytes, kBytes);
+    EXPECT_STREQ(bytes + kBytes / 2, kept);
+    const long before = faultsSoFar();
+    std::memset(bytes, 1, kBytes / 2);
+    std::memset(bytes + kBytes / 2 + sizeof kept, 1, kBytes / 2 - sizeof kept);
+    // A page a fault would be 255 of them.
+    EXPECT_LT(faultsSoFar() - before, 16);
+    munmap(mapped, kBytes);
+}
 
 // Buffers of a frame's size and more, allocated after the reserve and
 // written whole, find their pages already there.
