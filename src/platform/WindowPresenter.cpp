@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/Pages.h"
 #include "platform/WindowPlacement.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/PageScreen.h"
@@ -140,6 +141,12 @@ void WindowPresenter::fit()
 SDL_Surface* WindowPresenter::surface()
 {
     SDL_Surface* surface = SDL_GetWindowSurface(mWindow);
+    // A new surface is drawn whole first: its memory made in one go, rather
+    // than a fault a page as the drawing first reaches each.
+    if (surface && surface != mPopulated) {
+        Pages::Populate(surface->pixels, size_t(surface->pitch) * size_t(surface->h));
+        mPopulated = surface;
+    }
     // Moved to a screen of another density, or resized behind our back.
     if (surface && (surface->w != mScaler.TargetWidth() || surface->h != mScaler.TargetHeight()))
         fit();
