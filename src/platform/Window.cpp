@@ -209,7 +209,6 @@ bool Window::openOnThread(const WindowThread::Video& video)
     if (!mIcon.empty())
         mPresenter->SetIcon(mIcon, mIconWidth, mIconHeight);
     mInput = std::make_unique<InputRouter>(*this);
-    mCursor = std::make_unique<WindowCursor>();
     mShots = std::make_unique<Screenshots>();
     mWakeFd = WindowEvents::Open(mSerial);
     // A wake posted before the window was open went nowhere; the loop's
@@ -243,12 +242,13 @@ void Window::runLoop()
         // leaves full screen by itself on Escape.
         followScreenMode();
         alertsChanged();
-        updateCursor();
         paintPending();
         if (mAlerts->TakeFrameChange())
             markDirty();
         if (mDirty.load(std::memory_order_relaxed))
             present();
+        // After the picture: the first one shows sooner for it.
+        updateCursor();
         if (mQuitLoop.load())
             break;
         // Presenting talks to the display, which may have queued events meanwhile.
@@ -550,6 +550,8 @@ void Window::updateCursor()
     if (!mAlerts->IsUp())
         if (WindowLocker lock{*this})
             wanted = mInput->CursorAtPointer();
+    if (!mCursor)
+        mCursor = std::make_unique<WindowCursor>();
     mCursor->Show(wanted, mPresenter->CursorFactor());
 }
 

@@ -266,7 +266,7 @@ private:
     // Window thread only.
     std::unique_ptr<WindowPresenter> mPresenter;
     std::unique_ptr<InputRouter> mInput;
-    std::unique_ptr<WindowCursor> mCursor;
+    std::unique_ptr<WindowCursor> mCursor;  // made after the first picture
     std::unique_ptr<Screenshots> mShots;
     std::unique_ptr<Font> mFont;
     std::vector<uint32_t> mStaging;  // a frame composed aside, made when first needed
