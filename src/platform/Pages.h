@@ -11,7 +11,8 @@ class Pages {
 public:
     // Makes the whole pages within [start, start + bytes) ready for writing,
     // keeping what they hold. Where the kernel can't do it in one go (before
-    // 5.14) each page is touched instead: the same faults, only now.
+    // 5.14) each page is touched instead: the same faults, only now. In the
+    // browser, nothing is done.
     static void Populate(void* start, size_t bytes);
 };
 

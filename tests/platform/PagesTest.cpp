@@ -17,6 +17,13 @@ long faultsSoFar()
     return usage.ru_minflt;
 }
 
+// A sanitizer's shadow memory faults beside what a test writes.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kFaultsAreOurs = false;
+#else
+constexpr bool kFaultsAreOurs = true;
+#endif
+
 }  // namespace
 
 // Memory shared with another process, as a window's picture is with the X
@@ -35,7 +42,9 @@ TEST(Pages, SharedMemoryIsWrittenWithoutFaultsAndKeepsItsContent)
     std::memset(bytes, 1, kBytes / 2);
     std::memset(bytes + kBytes / 2 + sizeof kept, 1, kBytes / 2 - sizeof kept);
     // A page a fault would be 255 of them.
-    EXPECT_LT(faultsSoFar() - before, 16);
+    if (kFaultsAreOurs) {
+        EXPECT_LT(faultsSoFar() - before, 16);
+    }
     munmap(mapped, kBytes);
 }
 
@@ -43,9 +52,8 @@ TEST(Pages, SharedMemoryIsWrittenWithoutFaultsAndKeepsItsContent)
 // written whole, find their pages already there.
 TEST(HeapReserve, WhatFollowsIsAllocatedWithoutFaults)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers' allocator is not the C library's";
-#endif
+    if (!kFaultsAreOurs)
+        GTEST_SKIP() << "the sanitizers' allocator is not the C library's";
     constexpr size_t kReserve = 6 << 20;
     constexpr size_t kBuffer = 1 << 20;
     constexpr int kBuffers = 4;
