@@ -141,12 +141,6 @@ void WindowPresenter::fit()
 SDL_Surface* WindowPresenter::surface()
 {
     SDL_Surface* surface = SDL_GetWindowSurface(mWindow);
-    // A new surface is drawn whole first: its memory made in one go, rather
-    // than a fault a page as the drawing first reaches each.
-    if (surface && surface != mPopulated) {
-        Pages::Populate(surface->pixels, size_t(surface->pitch) * size_t(surface->h));
-        mPopulated = surface;
-    }
     // Moved to a screen of another density, or resized behind our back.
     if (surface && (surface->w != mScaler.TargetWidth() || surface->h != mScaler.TargetHeight()))
         fit();
@@ -186,6 +180,10 @@ void WindowPresenter::DrawWhole(const uint32_t* frame)
         return;
     if (SDL_MUSTLOCK(surface))
         SDL_LockSurface(surface);
+    // A new surface is drawn whole first: its memory made in one go, rather
+    // than a fault a page as the drawing first reaches each.
+    if (surface != mSurface)
+        Pages::Populate(surface->pixels, size_t(surface->pitch) * size_t(surface->h));
     const uint32_t format = surface->format->format;
     if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
         mScaler.Draw(frame, surface->pixels, surface->pitch, mClearBorder);

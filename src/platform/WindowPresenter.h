@@ -96,7 +96,6 @@ private:
     std::vector<SDL_Rect> mUpdates;   // the screen's parts drawn since the last Show
     bool mDrawnWhole = false;         // or the whole window
     SDL_Surface* mSurface = nullptr;  // the one last drawn into
-    SDL_Surface* mPopulated = nullptr;  // the one whose memory was made ready
     FrameScaler mScaler;
     float mPixelsPerPoint = 1;
     bool mClearBorder = true;
