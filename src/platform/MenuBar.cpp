@@ -204,7 +204,7 @@ void MenuBar::Draw(Rect)
         return;
     for (const auto& menu : mMenus)
         text(menu->Title());
-    uint32_t* pixels = window->mFrameBuffer.data();
+    uint32_t* pixels = window->mPixels;
     int w = window->mWidth, h = window->mHeight;
     int left = int(mFrame.left), top = int(mFrame.top), right = int(mFrame.right), bottom = int(mFrame.bottom);
     fillRect(pixels, w, w, h, left, top, right, bottom, kBarColor);

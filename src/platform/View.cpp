@@ -225,7 +225,7 @@ void View::DrawBitmap(const Bitmap* bitmap, Rect source, Rect destination)
 
     if (width > 0 && height > 0) {
         const uint8_t* from = bitmap->Bits() + size_t(sy) * size_t(bitmap->BytesPerRow()) + size_t(sx);
-        uint32_t* to = window.mFrameBuffer.data() + size_t(wy) * size_t(window.mWidth) + size_t(wx);
+        uint32_t* to = window.mPixels + size_t(wy) * size_t(window.mWidth) + size_t(wx);
         convertRows(from, size_t(bitmap->BytesPerRow()), to, size_t(window.mWidth), width, height,
                     argbForIndex().data());
         window.markDirty(wx, wy, width, height);

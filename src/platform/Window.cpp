@@ -52,6 +52,7 @@ Window::Window(Rect frame, const char* title, uint32_t flags)
       mWidth(std::max(1, int(std::floor(frame.Width())) + 1)),
       mHeight(std::max(1, int(std::floor(frame.Height())) + 1)),
       mFrameBuffer(size_t(mWidth) * size_t(mHeight), look::kWindowGrey),
+      mPixels(mFrameBuffer.data()),
       mChanged(mWidth, mHeight),
       mAlertArea(Bounds()),
       mSerial(gNextSerial.fetch_add(1)),
@@ -292,6 +293,10 @@ void Window::closeOnThread()
         mCursor.reset();
         mInput.reset();
         mFont.reset();
+        // Nothing draws in the surface once it is gone.
+        mLock.LockWhileClosing();
+        leaveSurfaceLocked();
+        mLock.Unlock();
         mPresenter.reset();
     }
     sdlQuitSubSystem(SDL_INIT_VIDEO);
@@ -390,8 +395,8 @@ void Window::paintViewLocked(View* view)
         uint32_t argb = 0xFF000000u | uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue;
         int x0 = int(std::ceil(visible.left)), x1 = int(std::floor(visible.right));
         for (int y = int(std::ceil(visible.top)); y <= int(std::floor(visible.bottom)); ++y)
-            std::fill(&mFrameBuffer[size_t(y) * size_t(mWidth) + size_t(x0)],
-                      &mFrameBuffer[size_t(y) * size_t(mWidth) + size_t(x1)] + 1, argb);
+            std::fill(&mPixels[size_t(y) * size_t(mWidth) + size_t(x0)],
+                      &mPixels[size_t(y) * size_t(mWidth) + size_t(x1)] + 1, argb);
         markDirty();
     }
     view->Draw(view->Bounds());
@@ -425,7 +430,7 @@ void Window::markDirty(int x, int y, int width, int height)
 
 void Window::composeLocked(uint32_t* out) const
 {
-    std::memcpy(out, mFrameBuffer.data(), mFrameBuffer.size() * sizeof(uint32_t));
+    std::memcpy(out, mPixels, mFrameBuffer.size() * sizeof(uint32_t));
     if (mMenuBar && mMenuBar->isTracking())
         mMenuBar->composeOverlay(out, mWidth, mHeight);
     mAlerts->ComposeOver(out, mWidth, mHeight);
@@ -454,15 +459,40 @@ void Window::present()
         // once the lock is free.
         aside = overlay || mAlerts->IsUp() || mPresenter->IsFill();
         if (aside) {
+            // What is composed is drawn over the whole surface.
+            leaveSurfaceLocked();
             mStaging.resize(mFrameBuffer.size());  // once
             composeLocked(mStaging.data());
-        } else if (!mPresenter->DrawParts(mFrameBuffer.data(), mPresenting)) {
-            mPresenter->DrawWhole(mFrameBuffer.data());
+        } else {
+            if (mPixels != mFrameBuffer.data())
+                mPresenter->ShowInPlace(mPresenting);
+            else if (uint32_t* surface = mPresenter->FrameInPlace(mFrameBuffer.data()))
+                mPixels = surface;
+            if (mPixels != mFrameBuffer.data()) {
+                // The X server reads the surface while Show waits for it:
+                // nothing may draw in it until then.
+                if (mPresenter->Show())
+                    return;
+                // SDL is replacing the surface (the window was resized): what
+                // it holds goes back to the frame buffer, drawn whole anew.
+                leaveSurfaceLocked();
+                mPresenter->DrawWhole(mFrameBuffer.data());
+            } else if (!mPresenter->DrawParts(mFrameBuffer.data(), mPresenting)) {
+                mPresenter->DrawWhole(mFrameBuffer.data());
+            }
         }
     }
     if (aside)
         mPresenter->DrawWhole(mStaging.data());
     mPresenter->Show();
+}
+
+void Window::leaveSurfaceLocked()
+{
+    if (mPixels == mFrameBuffer.data())
+        return;
+    std::memcpy(mFrameBuffer.data(), mPixels, mFrameBuffer.size() * sizeof(uint32_t));
+    mPixels = mFrameBuffer.data();
 }
 
 // ---- the window on screen ----

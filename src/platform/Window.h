@@ -201,6 +201,9 @@ private:
     void markDirty();
     void markDirty(int x, int y, int width, int height);
     void composeLocked(uint32_t* out) const;
+    // With the lock held: the views draw in the frame buffer again, which
+    // takes what they drew in the surface.
+    void leaveSurfaceLocked();
     void paintViewLocked(View* view);
     void dispatchTo(Message& message, View* target);
 
@@ -233,11 +236,12 @@ private:
     std::vector<View*> mChildren;
     View* mFocus = nullptr;
     MenuBar* mMenuBar = nullptr;
-    std::vector<uint32_t> mFrameBuffer;  // ARGB, what the views have drawn
+    std::vector<uint32_t> mFrameBuffer;  // ARGB, what the views have drawn, unless drawn in place
+    uint32_t* mPixels = nullptr;         // where the views draw: mFrameBuffer, or the window's surface
     std::vector<uint32_t> mIcon;         // ARGB; set before Show, then the window thread's
     int mIconWidth = 0;
     int mIconHeight = 0;
-    DirtyTiles mChanged;  // what changed in mFrameBuffer since the last present
+    DirtyTiles mChanged;  // what changed in mPixels since the last present
     std::vector<View*> mNeedsPaint;
     Message* mCurrentMessage = nullptr;
     Rect mAlertArea;

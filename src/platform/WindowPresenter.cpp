@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/Pages.h"
 #include "platform/WindowPlacement.h"
@@ -163,10 +164,7 @@ bool WindowPresenter::DrawParts(const uint32_t* frame, const DirtyTiles& changed
         SDL_LockSurface(surface);
     changed.ForEachArea([&](const DirtyTiles::Area& a) {
         mScaler.DrawArea(frame, surface->pixels, surface->pitch, a.left, a.top, a.right, a.bottom);
-        int x = 0, y = 0;
-        mScaler.ToTarget(a.left, a.top, x, y);
-        const int factor = mScaler.Factor();
-        mUpdates.push_back({x, y, (a.right - a.left) * factor, (a.bottom - a.top) * factor});
+        addUpdate(a);
     });
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
@@ -200,14 +198,61 @@ void WindowPresenter::DrawWhole(const uint32_t* frame)
     mDrawnWhole = true;
 }
 
-void WindowPresenter::Show()
+void WindowPresenter::addUpdate(const DirtyTiles::Area& area)
 {
+    int x = 0, y = 0;
+    mScaler.ToTarget(area.left, area.top, x, y);
+    const int factor = mScaler.Factor();
+    mUpdates.push_back({x, y, (area.right - area.left) * factor, (area.bottom - area.top) * factor});
+}
+
+uint32_t* WindowPresenter::FrameInPlace(const uint32_t* frame)
+{
+#ifdef __EMSCRIPTEN__
+    // The browser's surface is copied to the canvas as it is shown anyway.
+    (void)frame;
+    return nullptr;
+#else
+    SDL_Surface* surface = this->surface();
+    if (!surface || surface->w != mWidth || surface->h != mHeight || surface->pitch != mWidth * 4 ||
+        SDL_MUSTLOCK(surface) || mScaler.Factor() != 1 || mFill)
+        return nullptr;
+    const uint32_t format = surface->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888)
+        return nullptr;
+    auto* pixels = static_cast<uint32_t*>(surface->pixels);
+    const size_t bytes = size_t(mWidth) * size_t(mHeight) * sizeof(uint32_t);
+    if (surface != mSurface)
+        Pages::Populate(pixels, bytes);
+    std::memcpy(pixels, frame, bytes);
+    mClearBorder = false;
+    mSurface = surface;
+    mDrawnWhole = true;
+    return pixels;
+#endif
+}
+
+void WindowPresenter::ShowInPlace(const DirtyTiles& changed)
+{
+    // Not the surface again: asking SDL for it could replace it.
+    if (mClearBorder || changed.IsEverything()) {
+        mClearBorder = false;
+        mDrawnWhole = true;
+        return;
+    }
+    changed.ForEachArea([&](const DirtyTiles::Area& a) { addUpdate(a); });
+}
+
+bool WindowPresenter::Show()
+{
+    int shown = 0;
     if (mDrawnWhole)
-        SDL_UpdateWindowSurface(mWindow);
+        shown = SDL_UpdateWindowSurface(mWindow);
     else if (!mUpdates.empty())
-        SDL_UpdateWindowSurfaceRects(mWindow, mUpdates.data(), int(mUpdates.size()));
+        shown = SDL_UpdateWindowSurfaceRects(mWindow, mUpdates.data(), int(mUpdates.size()));
     mUpdates.clear();
     mDrawnWhole = false;
+    return shown == 0;
 }
 
 void WindowPresenter::ToFrame(int x, int y, int& frameX, int& frameY) const

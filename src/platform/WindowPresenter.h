@@ -57,7 +57,19 @@ public:
     // its border to paint, a filled picture), which DrawWhole then draws.
     bool DrawParts(const uint32_t* frame, const DirtyTiles& changed);
     void DrawWhole(const uint32_t* frame);
-    void Show();
+    // Where the window's surface can hold the frame as it is (the frame's
+    // size, 32-bit ARGB, rows the frame's width), the frame can be drawn in
+    // it in place, and copying it each frame is saved. FrameInPlace puts
+    // `frame` whole in the surface and returns its pixels, or returns null
+    // and draws nothing. Until the frame leaves the surface, only
+    // ShowInPlace and Show may show it: drawing asks SDL for its surface,
+    // which SDL replaces once the window's size has changed. A failed Show
+    // says so; the old pixels stay readable until the next drawing.
+    uint32_t* FrameInPlace(const uint32_t* frame);
+    // The parts `changed` of a frame drawn in place are to be shown.
+    void ShowInPlace(const DirtyTiles& changed);
+    // False when SDL refused: the surface is no longer the window's.
+    bool Show();
 
     // The frame pixel under window point (x, y); the border maps outside the frame.
     void ToFrame(int x, int y, int& frameX, int& frameY) const;
@@ -93,6 +105,8 @@ private:
     uint32_t mWindowId = 0;
     int mConnectionFd = -1;
     std::vector<uint32_t> mScaled;  // for a screen that takes other than 32-bit pixels
+    void addUpdate(const DirtyTiles::Area& area);
+
     std::vector<SDL_Rect> mUpdates;   // the screen's parts drawn since the last Show
     bool mDrawnWhole = false;         // or the whole window
     SDL_Surface* mSurface = nullptr;  // the one last drawn into
