@@ -646,6 +646,25 @@ case "$name" in
     done
     ;;
 
+  paused_full_screen)
+    # Paused, nothing new is drawn: the picture comes through full screen
+    # and back as it was, and the game then goes on and quits.
+    start_game
+    press p
+    expect_still "paused"
+    before=$(playfield)
+    press F11
+    wait_until "full screen never came" whole_screen
+    press F11
+    wait_until "the window never came back" windowed
+    sleep 0.3
+    [ "$(playfield)" = "$before" ] || fail "the paused picture changed through full screen and back"
+    press p
+    expect_moving "after the pause"
+    press ctrl+q
+    expect_clean_exit
+    ;;
+
   broken_install)
     # The game alone, without its folders, stops with the line that says so
     # and status 1: before its display has come up, every time.
