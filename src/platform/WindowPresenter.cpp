@@ -215,7 +215,7 @@ uint32_t* WindowPresenter::FrameInPlace(const uint32_t* frame)
 #else
     SDL_Surface* surface = this->surface();
     if (!surface || surface->w != mWidth || surface->h != mHeight || surface->pitch != mWidth * 4 ||
-        SDL_MUSTLOCK(surface) || mScaler.Factor() != 1 || mFill)
+        SDL_MUSTLOCK(surface) || mFill)
         return nullptr;
     const uint32_t format = surface->format->format;
     if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888)
