@@ -1,7 +1,7 @@
 // In the browser, which loads no code at run time, the hall of fame is
 // linked into the game: the game finds it by the name of its file in the
 // add-on folder, as it would load it, and calls it the same way.
-#include "platform/AddOn.h"
+#include "platform/files/AddOn.h"
 #include "zorpwack_addon.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/FrameScaler.h"
+#include "platform/picture/FrameScaler.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "app/CViewEcran.h"
 #include "app/CWinEcran.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 namespace {
 

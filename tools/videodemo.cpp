@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "app/CWinEcran.h"
-#include "platform/Application.h"
-#include "platform/Time.h"
+#include "platform/app/Application.h"
+#include "platform/core/Time.h"
 #include "video/CVideo.h"
 
 namespace {

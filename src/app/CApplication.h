@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/Settings.h"
-#include "platform/Application.h"
-#include "platform/Directory.h"
-#include "platform/Message.h"
+#include "platform/app/Application.h"
+#include "platform/files/Directory.h"
+#include "platform/core/Message.h"
 
 class CDemoReader;
 class CMoteur;

@@ -7,7 +7,7 @@
 #include "app/CApplication.h"
 #include "engine/CMoteur.h"
 #include "engine/Globals.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 CViewEcran::CViewEcran(bool isPlayfield, platform::Rect frame, platform::Rect bitmapRect, const char* name)
     : platform::View(frame, name), mBitmapRect(bitmapRect.OffsetToCopy(0, 0)), mIsPlayfield(isPlayfield)

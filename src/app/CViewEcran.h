@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/Bitmap.h"
-#include "platform/View.h"
+#include "platform/picture/Bitmap.h"
+#include "platform/view/View.h"
 
 // One of the game window's two views, showing its own 8-bit frame bitmap:
 // the scrolling playfield ("ecran1") or the weapon panel ("ecran2").

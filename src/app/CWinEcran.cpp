@@ -12,10 +12,10 @@
 #include "app/GameIcon.h"
 #include "engine/CMoteur.h"
 #include "engine/Globals.h"
-#include "platform/Application.h"
-#include "platform/MenuBar.h"
-#include "platform/MenuItem.h"
-#include "platform/ReportError.h"
+#include "platform/app/Application.h"
+#include "platform/menu/MenuBar.h"
+#include "platform/menu/MenuItem.h"
+#include "platform/core/ReportError.h"
 
 using platform::Rect;
 

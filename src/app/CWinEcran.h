@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "video/CScreen.h"
 
 class CViewEcran;

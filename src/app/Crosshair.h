@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/Cursor.h"
+#include "platform/input/Cursor.h"
 
 // The pointer over the playfield: the panel's red sight at half its size,
 // in the same ink, pointing with its white middle.

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/ReportError.h"
+#include "platform/core/ReportError.h"
 
 namespace {
 

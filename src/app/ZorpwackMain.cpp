@@ -8,10 +8,10 @@
 #include "engine/CDemoWriter.h"
 #include "engine/CMoteur.h"
 #include "engine/Globals.h"
-#include "platform/Alert.h"
-#include "platform/HeapReserve.h"
-#include "platform/QuitSignals.h"
-#include "platform/WindowThread.h"
+#include "platform/alert/Alert.h"
+#include "platform/core/HeapReserve.h"
+#include "platform/app/QuitSignals.h"
+#include "platform/window/WindowThread.h"
 
 namespace {
 

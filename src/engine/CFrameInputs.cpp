@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "engine/Globals.h"
-#include "platform/View.h"
+#include "platform/view/View.h"
 #include "thread/CThread.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/CDemoReader.h"
 #include "engine/CDemoWriter.h"
 #include "engine/SFrameInput.h"
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 
 // Everything that makes one game differ from another passes here on its way
 // into the engine thread: the random seed, and each frame's command, pointer

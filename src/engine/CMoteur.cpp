@@ -6,10 +6,10 @@
 #include <new>
 
 #include "engine/Globals.h"
-#include "platform/Alert.h"
-#include "platform/Application.h"
-#include "platform/Message.h"
-#include "platform/View.h"
+#include "platform/alert/Alert.h"
+#include "platform/app/Application.h"
+#include "platform/core/Message.h"
+#include "platform/view/View.h"
 #include "sound/SoundTable.h"
 #include "thread/CThread.h"
 #include "video/CVideo.h"

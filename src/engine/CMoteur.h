@@ -8,8 +8,8 @@
 #include "engine/RandomNumbers.h"
 #include "engine/SFrameInput.h"
 #include "engine/STortue.h"
-#include "platform/Semaphore.h"
-#include "platform/Time.h"
+#include "platform/core/Semaphore.h"
+#include "platform/core/Time.h"
 #include "sound/CSound.h"
 
 // The game: the zorps, the weapons, the view position and the score, run

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Message.h"
+#include "platform/core/Message.h"
 
 // The layout of a demo file, shared by its reader and its writer; the
 // format is written down in docs/demo-format.md.

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/ColorMap.h"
+#include "platform/picture/ColorMap.h"
 
 // Decodes the first image of a GIF stream (87a or 89a) held in memory into
 // 8-bit pixels, one byte per pixel, rows top to bottom with no gap.

@@ -12,11 +12,11 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/AudioStream.h"
-#include "platform/AudioSubscriber.h"
-#include "platform/Entry.h"
-#include "platform/File.h"
-#include "platform/ReportError.h"
+#include "platform/audio/AudioStream.h"
+#include "platform/audio/AudioSubscriber.h"
+#include "platform/files/Entry.h"
+#include "platform/files/File.h"
+#include "platform/core/ReportError.h"
 #include "sound/SoundTable.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Directory.h"
+#include "platform/files/Directory.h"
 #include "sound/SSound.h"
 #include "thread/CSem.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Semaphore.h"
+#include "platform/core/Semaphore.h"
 
 // Owns one named counting semaphore ("bCSem_N") created with a count of 1.
 class CSem {

@@ -2,8 +2,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/Port.h"
-#include "platform/Thread.h"
+#include "platform/core/Port.h"
+#include "platform/core/Thread.h"
 
 // One thread and a polled message port of the same name ("bCThread_N").
 // Other threads post small commands to the port; the owning thread polls it

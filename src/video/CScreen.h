@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/DirtyTiles.h"
+#include "platform/picture/DirtyTiles.h"
 
 // What the video draws on: a window showing two 8-bit frames, 0 the
 // scrolling playfield and 1 the weapon panel. The window belongs to the

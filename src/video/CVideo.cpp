@@ -14,12 +14,12 @@
 #include <string>
 
 #include "gif/CGifReader.h"
-#include "platform/Alert.h"
-#include "platform/Bitmap.h"
-#include "platform/ColorMap.h"
-#include "platform/File.h"
-#include "platform/ReportError.h"
-#include "platform/View.h"
+#include "platform/alert/Alert.h"
+#include "platform/picture/Bitmap.h"
+#include "platform/picture/ColorMap.h"
+#include "platform/files/File.h"
+#include "platform/core/ReportError.h"
+#include "platform/view/View.h"
 #include "video/GlyphTable.h"
 #include "video/SpriteTable.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "gif/CGifReader.h"
-#include "platform/Directory.h"
-#include "platform/Entry.h"
+#include "platform/files/Directory.h"
+#include "platform/files/Entry.h"
 #include "video/CScreen.h"
 #include "video/SbSprite.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/CApplication.h"
-#include "platform/Entry.h"
+#include "platform/files/Entry.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;

@@ -27,7 +27,7 @@
 #include <cstring>
 
 #include "app/CApplication.h"
-#include "platform/Entry.h"
+#include "platform/files/Entry.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "app/CWinEcran.h"
 #include "app/ZorpwackMain.h"
 #include "engine/Globals.h"
-#include "platform/Application.h"
-#include "platform/Menu.h"
-#include "platform/MenuItem.h"
-#include "platform/Time.h"
+#include "platform/app/Application.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuItem.h"
+#include "platform/core/Time.h"
 #include "support/TempFolder.h"
 
 namespace {

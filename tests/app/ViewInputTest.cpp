@@ -9,7 +9,7 @@
 #include "app/CWinEcran.h"
 #include "engine/CMoteur.h"
 #include "engine/Globals.h"
-#include "platform/Message.h"
+#include "platform/core/Message.h"
 #include "thread/CThread.h"
 
 using platform::FourCC;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Pictures.h"
-#include "platform/ColorMap.h"
+#include "platform/picture/ColorMap.h"
 #include "support/TempFolder.h"
 #include "support/TestSupport.h"
 #include "video/SpriteTable.h"

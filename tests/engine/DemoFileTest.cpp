@@ -10,7 +10,7 @@
 #include "engine/CDemoReader.h"
 #include "engine/CDemoWriter.h"
 #include "engine/DemoFormat.h"
-#include "platform/Message.h"
+#include "platform/core/Message.h"
 #include "support/TempFolder.h"
 #include "support/TestSupport.h"
 

@@ -10,7 +10,7 @@
 #include "engine/CDemoReader.h"
 #include "engine/CDemoWriter.h"
 #include "engine/Globals.h"
-#include "platform/View.h"
+#include "platform/view/View.h"
 #include "support/TempFolder.h"
 #include "support/TestSupport.h"
 #include "video/SpriteTable.h"

@@ -10,10 +10,10 @@
 #include "FakeVideo.h"
 #include "engine/CMoteur.h"
 #include "engine/Globals.h"
-#include "platform/Application.h"
-#include "platform/Message.h"
-#include "platform/Port.h"
-#include "platform/Time.h"
+#include "platform/app/Application.h"
+#include "platform/core/Message.h"
+#include "platform/core/Port.h"
+#include "platform/core/Time.h"
 #include "thread/CThread.h"
 
 constexpr double kPi = 3.14159265358979323846;

@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "platform/View.h"
+#include "platform/view/View.h"
 
 // Player input on the window's thread, and scrolling the view.
 

@@ -7,8 +7,8 @@
 
 #include "EngineFixture.h"
 #include "engine/Globals.h"
-#include "platform/Time.h"
-#include "platform/View.h"
+#include "platform/core/Time.h"
+#include "platform/view/View.h"
 
 // The frame loop: commands from the port, the idle timer and the two
 // shuffle bags, the end of the game and the run flag.

@@ -1,8 +1,8 @@
 #include <thread>
 
 #include "EngineFixture.h"
-#include "platform/Time.h"
-#include "platform/View.h"
+#include "platform/core/Time.h"
+#include "platform/view/View.h"
 
 // The pause and the end: what stands still, what still works, and the
 // engine thread held until every reason to pause has ended.

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Decode.h"
-#include "platform/ColorMap.h"
+#include "platform/picture/ColorMap.h"
 
 using namespace giftest;
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "Decode.h"
-#include "platform/ColorMap.h"
+#include "platform/picture/ColorMap.h"
 #include "support/TempFolder.h"
 #include "support/TestSupport.h"
 

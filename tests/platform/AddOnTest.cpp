@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/AddOn.h"
-#include "platform/Entry.h"
+#include "platform/files/AddOn.h"
+#include "platform/files/Entry.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/AlertLayout.h"
-#include "platform/Font.h"
+#include "platform/alert/AlertLayout.h"
+#include "platform/view/Font.h"
 
 using platform::AlertLayout;
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "platform/Alert.h"
-#include "platform/AlertPanel.h"
+#include "platform/alert/Alert.h"
+#include "platform/alert/AlertPanel.h"
 
 TEST(Alert, WithoutARealDisplayItReportsOnStandardErrorAndReturnsAtOnce)
 {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/Bitmap.h"
-#include "platform/ColorMap.h"
+#include "platform/picture/Bitmap.h"
+#include "platform/picture/ColorMap.h"
 
 using platform::Bitmap;
 using platform::Rect;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/ColorMap.h"
+#include "platform/picture/ColorMap.h"
 
 using platform::ColorMap;
 

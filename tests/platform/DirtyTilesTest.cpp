@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/DirtyTiles.h"
+#include "platform/picture/DirtyTiles.h"
 
 using platform::DirtyTiles;
 

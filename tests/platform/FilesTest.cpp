@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Directory.h"
-#include "platform/Entry.h"
-#include "platform/File.h"
+#include "platform/files/Directory.h"
+#include "platform/files/Entry.h"
+#include "platform/files/File.h"
 #include "support/TempFolder.h"
 
 using namespace platform;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FrameScaler.h"
+#include "platform/picture/FrameScaler.h"
 
 using platform::FrameScaler;
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/Port.h"
-#include "platform/Semaphore.h"
-#include "platform/Thread.h"
-#include "platform/Time.h"
+#include "platform/core/Port.h"
+#include "platform/core/Semaphore.h"
+#include "platform/core/Thread.h"
+#include "platform/core/Time.h"
 
 using namespace platform;
 

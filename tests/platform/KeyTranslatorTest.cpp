@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/KeyTranslator.h"
+#include "platform/input/KeyTranslator.h"
 
 using platform::KeyTranslator;
 

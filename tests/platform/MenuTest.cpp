@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "SdlInput.h"
-#include "platform/Application.h"
-#include "platform/Menu.h"
-#include "platform/MenuBar.h"
-#include "platform/MenuItem.h"
-#include "platform/View.h"
-#include "platform/Window.h"
+#include "platform/app/Application.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuBar.h"
+#include "platform/menu/MenuItem.h"
+#include "platform/view/View.h"
+#include "platform/window/Window.h"
 
 using platform::FourCC;
 using platform::Message;

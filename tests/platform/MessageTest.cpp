@@ -3,8 +3,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Message.h"
+#include "platform/app/Application.h"
+#include "platform/core/Message.h"
 
 using platform::Message;
 

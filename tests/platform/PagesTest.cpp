@@ -1,5 +1,5 @@
-#include "platform/Pages.h"
-#include "platform/HeapReserve.h"
+#include "platform/core/Pages.h"
+#include "platform/core/HeapReserve.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

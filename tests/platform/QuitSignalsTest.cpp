@@ -8,8 +8,8 @@
 
 #include <atomic>
 
-#include "platform/Application.h"
-#include "platform/QuitSignals.h"
+#include "platform/app/Application.h"
+#include "platform/app/QuitSignals.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "SdlInput.h"
-#include "platform/Screenshots.h"
-#include "platform/View.h"
-#include "platform/Window.h"
+#include "platform/present/Screenshots.h"
+#include "platform/view/View.h"
+#include "platform/window/Window.h"
 #include "support/TempFolder.h"
 #include "support/TestSupport.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 namespace sdlinput {
 

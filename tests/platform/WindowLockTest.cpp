@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/WindowLock.h"
+#include "platform/window/WindowLock.h"
 
 using namespace std::chrono_literals;
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "SdlInput.h"
-#include "platform/Application.h"
-#include "platform/Bitmap.h"
-#include "platform/ColorMap.h"
-#include "platform/Time.h"
-#include "platform/View.h"
-#include "platform/Window.h"
-#include "platform/WindowEvents.h"
+#include "platform/app/Application.h"
+#include "platform/picture/Bitmap.h"
+#include "platform/picture/ColorMap.h"
+#include "platform/core/Time.h"
+#include "platform/view/View.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowEvents.h"
 
 using platform::Bitmap;
 using platform::Message;

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "platform/AudioStream.h"
-#include "platform/AudioSubscriber.h"
-#include "platform/Time.h"
+#include "platform/audio/AudioStream.h"
+#include "platform/audio/AudioSubscriber.h"
+#include "platform/core/Time.h"
 
 using namespace platform;
 

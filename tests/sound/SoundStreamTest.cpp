@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "SoundTestSupport.h"
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 #include "support/TestSupport.h"
 
 namespace {

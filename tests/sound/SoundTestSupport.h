@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Entry.h"
+#include "platform/files/Entry.h"
 #include "sound/CSound.h"
 #include "sound/SoundTable.h"
 #include "support/TempFolder.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Semaphore.h"
+#include "platform/core/Semaphore.h"
 #include "thread/CSem.h"
 
 TEST(CSem, CreatesACountOfOneAndDeletesItWithTheWrapper)

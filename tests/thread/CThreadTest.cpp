@@ -3,9 +3,9 @@
 #include <atomic>
 #include <string>
 
-#include "platform/Port.h"
-#include "platform/Thread.h"
-#include "platform/Time.h"
+#include "platform/core/Port.h"
+#include "platform/core/Thread.h"
+#include "platform/core/Time.h"
 #include "thread/CSem.h"
 #include "thread/CThread.h"
 

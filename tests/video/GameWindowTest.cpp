@@ -6,7 +6,7 @@
 #include "TestVideo.h"
 #include "app/CViewEcran.h"
 #include "app/CWinEcran.h"
-#include "platform/ColorMap.h"
+#include "platform/picture/ColorMap.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ColorMap.h"
+#include "platform/picture/ColorMap.h"
 
 // Writes a one-image GIF with a 256-colour global table through giflib's
 // encoder; `transparent` >= 0 adds a graphic control extension naming it.

@@ -10,7 +10,7 @@
 
 #include "GifFiles.h"
 #include "TestVideo.h"
-#include "platform/ColorMap.h"
+#include "platform/picture/ColorMap.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "GifFiles.h"
 #include "TestVideo.h"
-#include "platform/ColorMap.h"
+#include "platform/picture/ColorMap.h"
 #include "support/TempFolder.h"
 #include "video/SpriteTable.h"
 

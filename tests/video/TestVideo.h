@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Directory.h"
-#include "platform/Entry.h"
+#include "platform/files/Directory.h"
+#include "platform/files/Entry.h"
 #include "video/CVideo.h"
 
 // The video object on plain memory: frames of any stride, sprites set by

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "SdlInput.h"
-#include "platform/Alert.h"
-#include "platform/Application.h"
-#include "platform/Time.h"
-#include "platform/View.h"
-#include "platform/Window.h"
+#include "platform/alert/Alert.h"
+#include "platform/app/Application.h"
+#include "platform/core/Time.h"
+#include "platform/view/View.h"
+#include "platform/window/Window.h"
 
 using namespace std::chrono_literals;
 using platform::Alert;

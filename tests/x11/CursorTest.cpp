@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Cursor.h"
-#include "platform/View.h"
-#include "platform/Window.h"
+#include "platform/input/Cursor.h"
+#include "platform/view/View.h"
+#include "platform/window/Window.h"
 
 using namespace std::chrono_literals;
 using platform::Rect;

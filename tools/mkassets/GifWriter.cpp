@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/ColorMap.h"
+#include "platform/picture/ColorMap.h"
 
 bool GifWriter::write(const std::string& path, const Raster& raster, int transparent)
 {

@@ -8,7 +8,7 @@
 
 #include "GifWriter.h"
 #include "SpriteArt.h"
-#include "platform/ColorMap.h"
+#include "platform/picture/ColorMap.h"
 
 namespace {
 

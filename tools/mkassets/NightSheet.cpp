@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "SpriteArt.h"
-#include "platform/ColorMap.h"
+#include "platform/picture/ColorMap.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "PixelFont.h"
-#include "platform/ColorMap.h"
+#include "platform/picture/ColorMap.h"
 
 namespace {
 

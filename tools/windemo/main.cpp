@@ -6,12 +6,12 @@
 
 #include "app/CViewEcran.h"
 #include "app/CWinEcran.h"
-#include "platform/Alert.h"
-#include "platform/Application.h"
-#include "platform/Menu.h"
-#include "platform/MenuBar.h"
-#include "platform/MenuItem.h"
-#include "platform/Time.h"
+#include "platform/alert/Alert.h"
+#include "platform/app/Application.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuBar.h"
+#include "platform/menu/MenuItem.h"
+#include "platform/core/Time.h"
 
 using platform::FourCC;
 using platform::Message;
