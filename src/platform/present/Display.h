@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+
+struct SDL_Window;
+
+namespace platform {
+
+// The screen the windows show on, where the Linux build's desktop
+// (DisplayNative.cpp: X11, or Wayland) and the browser's page (DisplayWeb.cpp:
+// one canvas, laid out and magnified by the page) differ; the rest of a
+// window's code is the same for both. The window's thread, which makes every
+// SDL video call, is the only one to call it.
+class Display {
+public:
+    // Opens the SDL window for a frame of `frameWidth` x `frameHeight` at the
+    // whole `factor` (0: the largest that fits) near screen point (x, y), in
+    // screen points. On the desktop the window is placed by WindowPlacement on
+    // the first display, then again once the window manager's frame is known; a
+    // factor asked for and lowered costs one line on standard error. In the
+    // browser it is the page's canvas, at the frame's own size (factor 1),
+    // which the page magnifies. Null when SDL fails.
+    static SDL_Window* OpenWindow(const char* title, int frameWidth, int frameHeight, int factor, int x, int y,
+                                  uint32_t flags);
+
+    // Full screen or back for `window`, whose state the window keeps in
+    // `kept`. The desktop's full screen is the window's: made at once, and
+    // `kept` follows, or refused: false, with a line on standard error. The
+    // browser's is the whole page's, granted later if at all (only shortly
+    // after a click or a key) and left by the browser itself on Escape: this
+    // only asks, and IsFullScreen reads the page's state.
+    static bool SetFullScreen(SDL_Window* window, bool fullScreen, bool& kept);
+    // Whether the window is full screen now: `kept`, or the page's state.
+    static bool IsFullScreen(bool kept);
+    // Filled (see FrameScaler) or pixel-exact from now on. True where the
+    // window scales its picture to its size itself, and must fit it anew;
+    // false in the browser, whose page magnifies the canvas and is told here.
+    static bool SetFill(bool fill);
+    // The factor that draws a pointer's shape at the picture's size: the
+    // picture's whole `factor`, or in the browser the page's own
+    // magnification of the canvas, to the nearest whole number.
+    static int PointerFactor(int factor);
+    // Whether the frame may be drawn in place in the window's surface
+    // (WindowPresenter::FrameInPlace) where the surface can hold it.
+    static bool DrawsInPlace();
+
+    // The connection SDL reads `window`'s events from, for waiting on it
+    // beside other descriptors; -1 where there is none to watch (X11 only).
+    static int ConnectionFd(SDL_Window* window);
+};
+
+}  // namespace platform

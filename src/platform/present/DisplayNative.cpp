@@ -1,0 +1,96 @@
+// The desktop's display: X11, or Wayland. The window is one of the desktop's,
+// placed on its screen, full screen by SDL.
+#include "platform/present/Display.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <errno.h>
+
+#include <cstdio>
+
+#include "platform/present/WindowPlacement.h"
+
+namespace platform {
+
+SDL_Window* Display::OpenWindow(const char* title, int frameWidth, int frameHeight, int factor, int x, int y,
+                                uint32_t flags)
+{
+    using Area = WindowPlacement::Area;
+    SDL_Rect bounds{};
+    Area usable;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) == 0)
+        usable = {bounds.x, bounds.y, bounds.w, bounds.h};
+    WindowPlacement place = WindowPlacement::Place(frameWidth, frameHeight, factor, x, y, usable, {});
+    SDL_Window* window =
+        SDL_CreateWindow(title, place.x, place.y, frameWidth * place.factor, frameHeight * place.factor, flags);
+    if (!window)
+        return nullptr;
+
+    // The window manager's frame must fit too. Its size comes as an event
+    // once the window is shown: pumped now, the events stay queued.
+    SDL_PumpEvents();
+    WindowPlacement::Borders borders;
+    if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom, &borders.right) == 0) {
+        // Where the window manager put it, if it moved it.
+        int shownX = 0, shownY = 0;
+        SDL_GetWindowPosition(window, &shownX, &shownY);
+        const WindowPlacement framed =
+            WindowPlacement::Place(frameWidth, frameHeight, place.factor, shownX, shownY, usable, borders);
+        if (framed.factor != place.factor)
+            SDL_SetWindowSize(window, frameWidth * framed.factor, frameHeight * framed.factor);
+        if (framed.x != shownX || framed.y != shownY)
+            SDL_SetWindowPosition(window, framed.x, framed.y);
+        place = framed;
+    }
+    if (place.factor < factor)
+        std::fprintf(stderr, "%s: scale %d does not fit the screen (%d x %d usable): using scale %d\n",
+                     program_invocation_short_name, factor, usable.width, usable.height, place.factor);
+    return window;
+}
+
+bool Display::SetFullScreen(SDL_Window* window, bool fullScreen, bool& kept)
+{
+    if (fullScreen == kept)
+        return true;
+    if (SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "zorpwack: full screen: %s\n", SDL_GetError());
+        return false;
+    }
+    kept = fullScreen;
+    return true;
+}
+
+bool Display::IsFullScreen(bool kept)
+{
+    return kept;
+}
+
+bool Display::SetFill(bool)
+{
+    return true;
+}
+
+int Display::PointerFactor(int factor)
+{
+    return factor;
+}
+
+bool Display::DrawsInPlace()
+{
+    return true;
+}
+
+int Display::ConnectionFd(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        return ConnectionNumber(info.info.x11.display);
+#else
+    (void)window;
+#endif
+    return -1;
+}
+
+}  // namespace platform
