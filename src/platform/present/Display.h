@@ -8,10 +8,18 @@ namespace platform {
 // The screen the windows show on, where the Linux build's desktop
 // (DisplayNative.cpp: X11, or Wayland) and the browser's page (DisplayWeb.cpp:
 // one canvas, laid out and magnified by the page) differ; the rest of a
-// window's code is the same for both. The window's thread, which makes every
-// SDL video call, is the only one to call it.
+// window's code is the same for both. Unless said otherwise, only the
+// window's thread, which makes every SDL video call, calls it.
 class Display {
 public:
+    // The SDL video drivers to try (SDL_HINT_VIDEODRIVER), before video
+    // starts: only those that show windows to someone.
+    static const char* Drivers();
+    // Whether an alert can be shown: on the desktop in a window of its own,
+    // which needs a driver that shows windows and its display; in the
+    // browser over the page's canvas, always there. Any thread.
+    static bool CanShowAlerts();
+
     // Opens the SDL window for a frame of `frameWidth` x `frameHeight` at the
     // whole `factor` (0: the largest that fits) near screen point (x, y), in
     // screen points. On the desktop the window is placed by WindowPlacement on
@@ -46,6 +54,10 @@ public:
     // The connection SDL reads `window`'s events from, for waiting on it
     // beside other descriptors; -1 where there is none to watch (X11 only).
     static int ConnectionFd(SDL_Window* window);
+    // A descriptor that wakes the window's thread when other threads write an
+    // eventfd's count to it (WindowEvents); -1 where there is no connection
+    // to wait on beside it, and the thread waits inside SDL.
+    static int OpenWakeFd();
 };
 
 }  // namespace platform

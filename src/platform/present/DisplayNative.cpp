@@ -5,12 +5,45 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <errno.h>
+#include <sys/eventfd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/present/WindowPlacement.h"
 
 namespace platform {
+namespace {
+
+bool hasEnv(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
+
+const char* Display::Drivers()
+{
+    // SDL_VIDEODRIVER still has the last word. Without a driver named, SDL
+    // would fall back to drawing off screen, unseen. Wayland only where there
+    // is one: its library complains on standard error.
+    return hasEnv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11";
+}
+
+bool Display::CanShowAlerts()
+{
+    // The dummy and offscreen drivers have no screen to show a window on.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || !*driver)
+        return hasEnv("DISPLAY") || hasEnv("WAYLAND_DISPLAY");
+    if (std::strcmp(driver, "x11") == 0)
+        return hasEnv("DISPLAY");
+    if (std::strcmp(driver, "wayland") == 0)
+        return hasEnv("WAYLAND_DISPLAY");
+    return false;
+}
 
 SDL_Window* Display::OpenWindow(const char* title, int frameWidth, int frameHeight, int factor, int x, int y,
                                 uint32_t flags)
@@ -91,6 +124,11 @@ int Display::ConnectionFd(SDL_Window* window)
     (void)window;
 #endif
     return -1;
+}
+
+int Display::OpenWakeFd()
+{
+    return eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
 }  // namespace platform

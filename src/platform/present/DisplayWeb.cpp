@@ -49,6 +49,16 @@ void followPage()
 
 }  // namespace
 
+const char* Display::Drivers()
+{
+    return "emscripten";
+}
+
+bool Display::CanShowAlerts()
+{
+    return true;
+}
+
 SDL_Window* Display::OpenWindow(const char* title, int frameWidth, int frameHeight, int, int, int, uint32_t flags)
 {
     // A resizable canvas would be sized by SDL to what the page shows.
@@ -107,6 +117,12 @@ bool Display::DrawsInPlace()
 
 int Display::ConnectionFd(SDL_Window*)
 {
+    return -1;
+}
+
+int Display::OpenWakeFd()
+{
+    // Nor an eventfd: SDL's events wake the thread waiting inside SDL.
     return -1;
 }
 
