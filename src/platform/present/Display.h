@@ -2,6 +2,7 @@
 #include <cstdint>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace platform {
 
@@ -58,6 +59,18 @@ public:
     // eventfd's count to it (WindowEvents); -1 where there is no connection
     // to wait on beside it, and the thread waits inside SDL.
     static int OpenWakeFd();
+
+    // What ended WaitForEvents.
+    struct Woken {
+        bool display = true;  // the display may have sent something, or the time ran out: SDL is to look
+        bool posted = false;  // the wake descriptor is readable: read it empty (WindowEvents::Drain)
+        bool taken = false;   // SDL took an event out of its queue into `event`: handle it
+    };
+    // Sleeps until the display or a post has something for the window's
+    // thread, or `timeoutMs` have passed. With a connection and a wake
+    // descriptor the thread waits on both, never inside SDL (WindowEvents
+    // says why); without, as in the browser, it waits inside SDL.
+    static Woken WaitForEvents(int connectionFd, int wakeFd, int timeoutMs, SDL_Event& event);
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <errno.h>
+#include <poll.h>
 #include <sys/eventfd.h>
 
 #include <cstdio>
@@ -129,6 +130,23 @@ int Display::ConnectionFd(SDL_Window* window)
 int Display::OpenWakeFd()
 {
     return eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+Display::Woken Display::WaitForEvents(int connectionFd, int wakeFd, int timeoutMs, SDL_Event& event)
+{
+    Woken woken;
+    if (connectionFd < 0 || wakeFd < 0) {
+        // No display connection to watch (the dummy driver, for one): SDL waits.
+        woken.taken = SDL_WaitEventTimeout(&event, timeoutMs) != 0;
+        return woken;
+    }
+    pollfd fds[2] = {{connectionFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    const int ready = poll(fds, 2, timeoutMs);
+    woken.posted = ready > 0 && fds[1].revents != 0;
+    // Woken by a post alone, the display has nothing new; after the time-out
+    // SDL gets its look, for what it does now and then.
+    woken.display = ready <= 0 || fds[0].revents != 0;
+    return woken;
 }
 
 }  // namespace platform

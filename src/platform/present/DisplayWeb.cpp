@@ -126,4 +126,11 @@ int Display::OpenWakeFd()
     return -1;
 }
 
+Display::Woken Display::WaitForEvents(int, int, int timeoutMs, SDL_Event& event)
+{
+    Woken woken;
+    woken.taken = SDL_WaitEventTimeout(&event, timeoutMs) != 0;
+    return woken;
+}
+
 }  // namespace platform
