@@ -48,16 +48,18 @@ public:
     // picture's whole `factor`, or in the browser the page's own
     // magnification of the canvas, to the nearest whole number.
     static int PointerFactor(int factor);
-    // Whether the frame may be drawn in place in the window's surface
-    // (WindowPresenter::FrameInPlace) where the surface can hold it.
+    // Whether the frame may be drawn in place in the window's surface where
+    // the surface can hold it (WindowPresenter::FrameInPlace): not in the
+    // browser, which copies the surface to the canvas as it shows it anyway.
     static bool DrawsInPlace();
 
     // The connection SDL reads `window`'s events from, for waiting on it
     // beside other descriptors; -1 where there is none to watch (X11 only).
     static int ConnectionFd(SDL_Window* window);
-    // A descriptor that wakes the window's thread when other threads write an
-    // eventfd's count to it (WindowEvents); -1 where there is no connection
-    // to wait on beside it, and the thread waits inside SDL.
+    // A descriptor that wakes the window's thread waiting beside its
+    // connection when other threads write an eventfd's count to it
+    // (WindowEvents); -1 in the browser, whose window's thread only ever
+    // waits inside SDL, woken by the events posted to it.
     static int OpenWakeFd();
 
     // What ended WaitForEvents.

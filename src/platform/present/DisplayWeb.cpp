@@ -111,7 +111,6 @@ int Display::PointerFactor(int)
 
 bool Display::DrawsInPlace()
 {
-    // The surface is copied to the canvas as it is shown anyway.
     return false;
 }
 
@@ -122,7 +121,6 @@ int Display::ConnectionFd(SDL_Window*)
 
 int Display::OpenWakeFd()
 {
-    // Nor an eventfd: SDL's events wake the thread waiting inside SDL.
     return -1;
 }
 
