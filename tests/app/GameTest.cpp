@@ -306,9 +306,14 @@ TEST(GraphicsSets, MenuAndCtrlMSwitchThePanelAndEverySpriteAtOnce)
         const auto seen = [] {
             return Seen{gVideo->mGfxSet.load(), gApplication->mItemTvK->IsMarked(), gApplication->mItemMarbo->IsMarked()};
         };
-        const auto waitSet = [](uint8_t set) {
-            for (int i = 0; i < 500 && gVideo->mGfxSet.load() != set; ++i)
+        // The application marks the menu just after it switches the set.
+        const auto waitSet = [&seen](uint8_t set) {
+            for (int i = 0; i < 500; ++i) {
+                const Seen now = seen();
+                if (now.set == set && now.tvkMarked == (set == 0) && now.marboMarked == (set == 1))
+                    return;
                 std::this_thread::sleep_for(10ms);
+            }
         };
         EXPECT_TRUE(gApplication->mItemMarbo->IsEnabled());
         d.move(viewX(320), viewY(170));

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -11,19 +10,12 @@
 #include "platform/alert/AlertLayout.h"
 #include "platform/alert/AlertPanel.h"
 #include "platform/app/Application.h"
+#include "platform/present/Display.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/window/Window.h"
 
 namespace platform {
 namespace {
-
-#ifndef __EMSCRIPTEN__
-bool hasEnv(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-#endif
 
 bool quitting()
 {
@@ -44,20 +36,7 @@ Alert::Alert(const char* title, const char* text, const char* button0, const cha
 
 bool Alert::CanShow()
 {
-#ifdef __EMSCRIPTEN__
-    // The page's canvas is always there.
-    return true;
-#else
-    // The dummy and offscreen drivers have no screen to show a window on.
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (!driver || !*driver)
-        return hasEnv("DISPLAY") || hasEnv("WAYLAND_DISPLAY");
-    if (std::strcmp(driver, "x11") == 0)
-        return hasEnv("DISPLAY");
-    if (std::strcmp(driver, "wayland") == 0)
-        return hasEnv("WAYLAND_DISPLAY");
-    return false;
-#endif
+    return Display::CanShowAlerts();
 }
 
 std::unique_ptr<AlertPanel> Alert::makePanel() const

@@ -7,15 +7,8 @@
 #include "platform/alert/AlertLayout.h"
 #include "platform/alert/AlertPanel.h"
 #include "platform/app/Application.h"
-#include "platform/present/WindowPresenter.h"
 
 namespace platform {
-
-struct AlertHost::Hosted {
-    std::unique_ptr<AlertPanel> panel;
-    std::promise<int32_t> answer;
-    SDL_Window* window = nullptr;  // while open
-};
 
 AlertHost::AlertHost() = default;
 
@@ -43,22 +36,25 @@ bool AlertHost::IsUp() const
 AlertHost::Hosted* AlertHost::topOpen() const
 {
     for (auto it = mAlerts.rbegin(); it != mAlerts.rend(); ++it)
-        if ((*it)->window)
+        if ((*it)->shown)
             return it->get();
     return nullptr;
+}
+
+AlertHost::List::iterator AlertHost::find(const Hosted* alert)
+{
+    return std::find_if(mAlerts.begin(), mAlerts.end(), [alert](auto& a) { return a.get() == alert; });
 }
 
 void AlertHost::OpenWaiting(WindowPresenter& parent, Rect area)
 {
     const Application* application = Application::Current();
     const bool quitting = application && application->IsQuitting();
-    int x = 0, y = 0;
-    parent.ToScreen(int(area.left + area.right + 1) / 2, int(area.top + area.bottom + 1) / 2, x, y);
 
     std::lock_guard lock(mMutex);
     for (auto it = mAlerts.begin(); it != mAlerts.end();) {
         Hosted& alert = **it;
-        if (alert.window) {
+        if (alert.shown) {
             ++it;
             continue;
         }
@@ -67,15 +63,10 @@ void AlertHost::OpenWaiting(WindowPresenter& parent, Rect area)
             it = mAlerts.erase(it);
             continue;
         }
-        SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (window) {
-            SDL_SetWindowModalFor(window, parent.SdlWindow());
-            if (alert.panel->Open(window, parent.Factor(), parent.PixelsPerPoint(), x, y)) {
-                alert.window = window;
-                ++it;
-                continue;
-            }
-            SDL_DestroyWindow(window);
+        alert.shown = show(*alert.panel, parent, area);
+        if (alert.shown) {
+            ++it;
+            continue;
         }
         alert.answer.set_value(-1);
         it = mAlerts.erase(it);
@@ -87,25 +78,15 @@ bool AlertHost::Take(const SDL_Event& event, WindowPresenter& parent)
     std::lock_guard lock(mMutex);
     if (mAlerts.empty())
         return false;
-    // An alert's own window: its buttons, keys and close box.
-    for (auto it = mAlerts.begin(); it != mAlerts.end(); ++it) {
-        Hosted& alert = **it;
-        if (!alert.window || !alert.panel->Owns(event))
-            continue;
-        const int32_t chosen = alert.panel->HandleEvent(event);
-        if (chosen >= 0)
-            finish(it, chosen, parent);
+    if (takeShown(event, parent))
         return true;
-    }
     switch (event.type) {
     case SDL_KEYDOWN:
         // Typed into the window: Return and Escape answer the top alert.
         if (Hosted* top = topOpen(); top && !event.key.repeat) {
             const int32_t chosen = top->panel->AnswerForKey(event.key.keysym.sym);
-            if (chosen >= 0) {
-                auto it = std::find_if(mAlerts.begin(), mAlerts.end(), [top](auto& a) { return a.get() == top; });
-                finish(it, chosen, parent);
-            }
+            if (chosen >= 0)
+                finish(find(top), chosen, parent);
         }
         return true;
     case SDL_MOUSEMOTION:
@@ -115,8 +96,9 @@ bool AlertHost::Take(const SDL_Event& event, WindowPresenter& parent)
     case SDL_TEXTINPUT:
         return true;
     default:
-        // Releases, the pointer leaving, the close box and the window's
-        // own events still reach it.
+        // Releases (of a press the window had before the alert came), the
+        // pointer leaving, the close box and the window's own events still
+        // reach it.
         return false;
     }
 }
@@ -124,29 +106,19 @@ bool AlertHost::Take(const SDL_Event& event, WindowPresenter& parent)
 void AlertHost::finish(List::iterator it, int32_t answer, WindowPresenter& parent)
 {
     Hosted& alert = **it;
-    SDL_DestroyWindow(alert.window);
+    const bool wasOpen = alert.shown != nullptr;
+    alert.shown.reset();
     alert.answer.set_value(answer);
     mAlerts.erase(it);
-    if (Hosted* top = topOpen()) {
-        SDL_RaiseWindow(top->window);
-        SDL_SetWindowInputFocus(top->window);
-    } else {
-        parent.TakeFocus();
-    }
+    if (wasOpen)
+        closed(parent);
 }
 
 void AlertHost::Dismiss(WindowPresenter& parent)
 {
     std::lock_guard lock(mMutex);
-    while (!mAlerts.empty()) {
-        auto last = std::prev(mAlerts.end());
-        if ((*last)->window) {
-            finish(last, AlertLayout::kEscapeButton, parent);
-        } else {
-            (*last)->answer.set_value(AlertLayout::kEscapeButton);
-            mAlerts.erase(last);
-        }
-    }
+    while (!mAlerts.empty())
+        finish(std::prev(mAlerts.end()), AlertLayout::kEscapeButton, parent);
 }
 
 void AlertHost::CloseAll()
@@ -154,21 +126,10 @@ void AlertHost::CloseAll()
     std::lock_guard lock(mMutex);
     mClosed = true;
     for (auto& alert : mAlerts) {
-        if (alert->window)
-            SDL_DestroyWindow(alert->window);
+        alert->shown.reset();
         alert->answer.set_value(-1);
     }
     mAlerts.clear();
-}
-
-void AlertHost::ComposeOver(uint32_t*, int, int) const
-{
-    // Each alert shows in a window of its own.
-}
-
-bool AlertHost::TakeFrameChange()
-{
-    return false;
 }
 
 }  // namespace platform

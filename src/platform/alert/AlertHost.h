@@ -62,13 +62,35 @@ public:
     bool TakeFrameChange();
 
 private:
-    struct Hosted;
+    // Where an open alert shows, each build's own: a window of its own
+    // (AlertHostNative.cpp), or a place over the window's frame
+    // (AlertHostWeb.cpp); and taking it off the screen.
+    struct Shown;
+    struct Hide {
+        void operator()(Shown* shown) const;
+    };
+    using ShownPtr = std::unique_ptr<Shown, Hide>;
+    struct Hosted {
+        std::unique_ptr<AlertPanel> panel;
+        std::promise<int32_t> answer;
+        ShownPtr shown;  // while open
+    };
     using List = std::vector<std::unique_ptr<Hosted>>;
 
-    // Answers the alert, destroys its SDL window, and hands the keyboard to
-    // the alert now on top, or back to the window.
+    // Answers the alert and closes what shows it; one that was open hands
+    // the keyboard on to the alert now on top, or back to the window.
     void finish(List::iterator it, int32_t answer, WindowPresenter& parent);
     Hosted* topOpen() const;
+    List::iterator find(const Hosted* alert);
+
+    // Each build's own, with mMutex held. Shows the panel centred on `area`
+    // of the frame; null when it can't be shown.
+    ShownPtr show(AlertPanel& panel, WindowPresenter& parent, Rect area);
+    // Takes the event if it is for what shows an open alert (its window, a
+    // press on it over the frame); false when Take goes on.
+    bool takeShown(const SDL_Event& event, WindowPresenter& parent);
+    // An open alert went: the one now on top, or the window, comes forward.
+    void closed(WindowPresenter& parent);
 
     mutable std::mutex mMutex;
     List mAlerts;                     // guarded by mMutex

@@ -34,11 +34,9 @@ status_t AudioStream::Open(Fill fill, void* userData)
     want.samples = 1024;
     want.callback = fill;
     want.userdata = userData;
-    // No changes allowed: SDL converts to whatever the device really takes.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    // SDL's reason comes before quitting the subsystem, which may say something else.
+    const uint32_t device = openDevice(want, mOpenError);
     if (device == 0) {
-        // Before quitting the subsystem, which may say something else.
-        mOpenError = SDL_GetError();
         sdlQuitSubSystem(SDL_INIT_AUDIO);
         return kError;
     }
@@ -52,20 +50,11 @@ void AudioStream::SetPaused(bool paused)
         SDL_PauseAudioDevice(mDevice, paused ? 1 : 0);
 }
 
-void AudioStream::WhileStopped(void (*change)(void*), void* argument)
-{
-    if (mDevice != 0)
-        SDL_LockAudioDevice(mDevice);
-    change(argument);
-    if (mDevice != 0)
-        SDL_UnlockAudioDevice(mDevice);
-}
-
 void AudioStream::Close()
 {
     if (mDevice == 0)
         return;
-    SDL_CloseAudioDevice(mDevice);
+    closeDevice(mDevice);
     mDevice = 0;
     sdlQuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -4,6 +4,8 @@
 
 #include "platform/core/Status.h"
 
+struct SDL_AudioSpec;
+
 namespace platform {
 
 // The audio output: interleaved signed 16-bit stereo frames. The device is
@@ -37,6 +39,11 @@ public:
     void Close();
 
 private:
+    // Each build's own: the device opened for `want`, or 0 with SDL's
+    // reason in `error`; and the device closed.
+    static uint32_t openDevice(const SDL_AudioSpec& want, std::string& error);
+    static void closeDevice(uint32_t device);
+
     uint32_t mDevice = 0;  // 0: closed
     float mRate = 44100.0f;
     std::string mOpenError;

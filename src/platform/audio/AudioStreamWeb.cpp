@@ -8,7 +8,6 @@
 #include <emscripten/threading.h>
 
 #include "platform/audio/AudioStream.h"
-#include "platform/sdl/Sdl.h"
 
 namespace platform {
 namespace {
@@ -43,48 +42,19 @@ void onBrowserThread(void (*call)(void*), void* argument)
 
 }  // namespace
 
-AudioStream::~AudioStream()
+uint32_t AudioStream::openDevice(const SDL_AudioSpec& want, std::string& error)
 {
-    Close();
-}
-
-status_t AudioStream::SetSamplingRate(float rate)
-{
-    if (!(rate >= 1.0f && rate <= 384000.0f))
-        return kBadValue;
-    mRate = rate;
-    return kOk;
-}
-
-status_t AudioStream::Open(Fill fill, void* userData)
-{
-    if (mDevice != 0)
-        return kNotAllowed;
-    if (!sdlInitSubSystem(SDL_INIT_AUDIO)) {
-        mOpenError = SDL_GetError();
-        return kError;
-    }
     OpenRequest request;
-    request.want.freq = static_cast<int>(mRate);
-    request.want.format = AUDIO_S16SYS;
-    request.want.channels = 2;
-    request.want.samples = 1024;
-    request.want.callback = fill;
-    request.want.userdata = userData;
+    request.want = want;
     onBrowserThread(openOnBrowserThread, &request);
-    if (request.device == 0) {
-        mOpenError = request.error;
-        sdlQuitSubSystem(SDL_INIT_AUDIO);
-        return kError;
-    }
-    mDevice = request.device;
-    return kOk;
+    if (request.device == 0)
+        error = request.error;
+    return request.device;
 }
 
-void AudioStream::SetPaused(bool paused)
+void AudioStream::closeDevice(uint32_t device)
 {
-    if (mDevice != 0)
-        SDL_PauseAudioDevice(mDevice, paused ? 1 : 0);
+    onBrowserThread(closeOnBrowserThread, reinterpret_cast<void*>(uintptr_t(device)));
 }
 
 void AudioStream::WhileStopped(void (*change)(void*), void* argument)
@@ -94,15 +64,6 @@ void AudioStream::WhileStopped(void (*change)(void*), void* argument)
         onBrowserThread(change, argument);
     else
         change(argument);
-}
-
-void AudioStream::Close()
-{
-    if (mDevice == 0)
-        return;
-    onBrowserThread(closeOnBrowserThread, reinterpret_cast<void*>(uintptr_t(mDevice)));
-    mDevice = 0;
-    sdlQuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace platform

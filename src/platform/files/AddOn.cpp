@@ -1,26 +1,31 @@
 #include "platform/files/AddOn.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
-#include <string>
 
 #include "platform/core/IdTable.h"
+#include "platform/files/AddOnImage.h"
 
 namespace platform {
 namespace {
 
-struct Image {
-    void* handle = nullptr;
-};
-
-IdTable<Image>& images()
+IdTable<addon::Image>& images()
 {
-    static IdTable<Image> table;
+    static IdTable<addon::Image> table;
     return table;
+}
+
+image_id add(const std::shared_ptr<addon::Image>& image)
+{
+    const image_id id = images().add(image);
+    if (id < 0) {
+        addon::unload(*image);
+        return kNoMemory;
+    }
+    return id;
 }
 
 }  // namespace
@@ -29,17 +34,9 @@ image_id load_add_on(const char* path)
 {
     if (!path || !std::strchr(path, '/'))
         return kBadValue;
-    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        return kNotFound;
-    auto image = std::make_shared<Image>();
-    image->handle = handle;
-    const image_id id = images().add(image);
-    if (id < 0) {
-        dlclose(handle);
-        return kNoMemory;
-    }
-    return id;
+    std::shared_ptr<addon::Image> image;
+    const status_t loaded = addon::load(path, image);
+    return loaded == kOk ? add(image) : loaded;
 }
 
 image_id load_add_on(const Entry& entry)
@@ -54,8 +51,11 @@ image_id load_add_on(const Entry& entry)
         return kNotFound;
     struct stat st;
     image_id id = kNotAllowed;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        id = load_add_on(("/proc/self/fd/" + std::to_string(fd)).c_str());
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        std::shared_ptr<addon::Image> image;
+        const status_t loaded = addon::load(fd, entry.mLeaf, image);
+        id = loaded == kOk ? add(image) : loaded;
+    }
     close(fd);
     return id;
 }
@@ -67,12 +67,7 @@ status_t get_image_symbol(image_id id, const char* name, void** location)
         return kBadId;
     if (!name || !location)
         return kBadValue;
-    dlerror();
-    void* symbol = dlsym(image->handle, name);
-    if (dlerror() != nullptr)
-        return kNotFound;
-    *location = symbol;
-    return kOk;
+    return addon::find(*image, name, *location);
 }
 
 status_t unload_add_on(image_id id)
@@ -80,7 +75,7 @@ status_t unload_add_on(image_id id)
     auto image = images().remove(id);
     if (!image)
         return kBadId;
-    return dlclose(image->handle) == 0 ? kOk : kError;
+    return addon::unload(*image);
 }
 
 }  // namespace platform

@@ -1,9 +1,7 @@
 // Add-ons in the browser, which has no dlopen: they are linked into the
 // program (link_add_on) and found by the name of their file, which a folder
-// of add-ons holds as it would the shared object. The rest is as on Linux.
-#include <fcntl.h>
+// of add-ons holds as it would the shared object.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <map>
@@ -11,22 +9,12 @@
 #include <string>
 
 #include "platform/files/AddOn.h"
-#include "platform/core/IdTable.h"
+#include "platform/files/AddOnImage.h"
 
 namespace platform {
 namespace {
 
 using Symbols = std::map<std::string, void*>;
-
-struct Image {
-    Symbols symbols;
-};
-
-IdTable<Image>& images()
-{
-    static IdTable<Image> table;
-    return table;
-}
 
 // Add-ons linked in, by file name.
 std::mutex& linkedMutex()
@@ -41,20 +29,6 @@ std::map<std::string, Symbols>& linked()
     return table;
 }
 
-image_id loadLinked(const std::string& leaf)
-{
-    auto image = std::make_shared<Image>();
-    {
-        std::lock_guard lock(linkedMutex());
-        auto found = linked().find(leaf);
-        if (found == linked().end())
-            return kNotFound;
-        image->symbols = found->second;
-    }
-    const image_id id = images().add(image);
-    return id < 0 ? kNoMemory : id;
-}
-
 }  // namespace
 
 void link_add_on(const char* leaf, std::initializer_list<std::pair<const char*, void*>> symbols)
@@ -65,50 +39,47 @@ void link_add_on(const char* leaf, std::initializer_list<std::pair<const char*, 
         table[name] = address;
 }
 
-image_id load_add_on(const char* path)
+namespace addon {
+
+struct Image {
+    Symbols symbols;
+};
+
+status_t load(int, const std::string& leaf, std::shared_ptr<Image>& image)
 {
-    if (!path || !std::strchr(path, '/'))
-        return kBadValue;
+    std::lock_guard lock(linkedMutex());
+    auto found = linked().find(leaf);
+    if (found == linked().end())
+        return kNotFound;
+    image = std::make_shared<Image>();
+    image->symbols = found->second;
+    return kOk;
+}
+
+status_t load(const char* path, std::shared_ptr<Image>& image)
+{
     struct stat st;
     if (stat(path, &st) != 0)
         return kNotFound;
     if (!S_ISREG(st.st_mode))
         return kNotAllowed;
-    return loadLinked(std::strrchr(path, '/') + 1);
+    // Only its name tells which add-on it is.
+    return load(-1, std::strrchr(path, '/') + 1, image);
 }
 
-image_id load_add_on(const Entry& entry)
+status_t find(const Image& image, const char* name, void*& location)
 {
-    if (!entry.IsValid())
-        return kBadValue;
-    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-    const int fd =
-        entry.mFolderFd ? openat(*entry.mFolderFd, entry.mLeaf.c_str(), flags) : open(entry.mPath.c_str(), flags);
-    if (fd < 0)
+    auto found = image.symbols.find(name);
+    if (found == image.symbols.end())
         return kNotFound;
-    struct stat st;
-    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    close(fd);
-    return regular ? loadLinked(entry.mLeaf) : kNotAllowed;
-}
-
-status_t get_image_symbol(image_id id, const char* name, void** location)
-{
-    auto image = images().find(id);
-    if (!image)
-        return kBadId;
-    if (!name || !location)
-        return kBadValue;
-    auto found = image->symbols.find(name);
-    if (found == image->symbols.end())
-        return kNotFound;
-    *location = found->second;
+    location = found->second;
     return kOk;
 }
 
-status_t unload_add_on(image_id id)
+status_t unload(const Image&)
 {
-    return images().remove(id) ? kOk : kBadId;
+    return kOk;
 }
 
+}  // namespace addon
 }  // namespace platform

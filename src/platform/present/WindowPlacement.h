@@ -1,7 +1,4 @@
 #pragma once
-#include <cstdint>
-
-struct SDL_Window;
 
 namespace platform {
 
@@ -31,13 +28,6 @@ public:
     // asked for (or 1) and the position are kept.
     static WindowPlacement Place(int frameWidth, int frameHeight, int factor, int x, int y, const Area& usable,
                                  const Borders& borders);
-
-    // Opens the SDL window so placed on the first display, then places it
-    // again once the window manager's frame is known. A factor asked for
-    // and lowered costs one line on standard error. Null when SDL fails.
-    // In the browser: the page's canvas, at factor 1 (the page magnifies it).
-    static SDL_Window* Open(const char* title, int frameWidth, int frameHeight, int factor, int x, int y,
-                            uint32_t flags);
 
     int factor = 1;
     int x = 0;

@@ -1,18 +1,13 @@
 #include "platform/present/WindowPresenter.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/core/Pages.h"
-#include "platform/present/WindowPlacement.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/present/PageScreen.h"
-#endif
+#include "platform/present/Display.h"
 
 namespace platform {
 namespace {
@@ -39,18 +34,15 @@ void WindowPresenter::SetStartPresentation(int scale, bool fullScreen)
 
 bool WindowPresenter::Open(const std::string& title, int x, int y)
 {
-    mWindow = WindowPlacement::Open(title.c_str(), mWidth, mHeight, gStartScale.load(), x, y,
-                                    SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    mWindow = Display::OpenWindow(title.c_str(), mWidth, mHeight, gStartScale.load(), x, y,
+                                  SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!mWindow)
         return false;
     mWindowId = SDL_GetWindowID(mWindow);
-    mConnectionFd = connectionFd(mWindow);
+    mConnectionFd = Display::ConnectionFd(mWindow);
     // Room for the most areas a frame can change in, so that presenting never allocates.
     mUpdates.reserve(size_t(mWidth / DirtyTiles::kTileWidth / 2 + 1) * size_t(mHeight / DirtyTiles::kTileHeight + 1));
     SDL_SetWindowMinimumSize(mWindow, mWidth, mHeight);
-#ifdef __EMSCRIPTEN__
-    PageScreen::Follow();
-#endif
     fit();
     if (gStartFullScreen.load())
         SetFullScreen(true);
@@ -70,52 +62,29 @@ void WindowPresenter::SetIcon(const std::vector<uint32_t>& argb, int width, int 
 
 bool WindowPresenter::SetFullScreen(bool fullScreen)
 {
-#ifdef __EMSCRIPTEN__
-    // The whole page goes full screen, if the browser agrees: IsFullScreen
-    // tells when. The canvas keeps its size.
-    PageScreen::Request(fullScreen);
-    return true;
-#else
-    if (fullScreen == mFullScreen)
-        return true;
-    if (SDL_SetWindowFullscreen(mWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        std::fprintf(stderr, "zorpwack: full screen: %s\n", SDL_GetError());
+    const bool was = mFullScreen;
+    if (!Display::SetFullScreen(mWindow, fullScreen, mFullScreen))
         return false;
-    }
-    mFullScreen = fullScreen;
-    fit();
+    if (mFullScreen != was)
+        fit();
     return true;
-#endif
 }
 
 bool WindowPresenter::IsFullScreen() const
 {
-#ifdef __EMSCRIPTEN__
-    return PageScreen::IsFullScreen();
-#else
-    return mFullScreen;
-#endif
+    return Display::IsFullScreen(mFullScreen);
 }
 
 int WindowPresenter::CursorFactor() const
 {
-#ifdef __EMSCRIPTEN__
-    return PageScreen::Magnification();
-#else
-    return Factor();
-#endif
+    return Display::PointerFactor(Factor());
 }
 
 void WindowPresenter::SetFill(bool fill)
 {
     mFill = fill;
-#ifdef __EMSCRIPTEN__
-    // The canvas keeps the frame's size: the page magnifies it.
-    PageScreen::Fill(fill);
-#else
-    if (mWindow)
+    if (Display::SetFill(fill) && mWindow)
         fit();
-#endif
 }
 
 void WindowPresenter::SetSize(int width, int height)
@@ -208,11 +177,8 @@ void WindowPresenter::addUpdate(const DirtyTiles::Area& area)
 
 uint32_t* WindowPresenter::FrameInPlace(const uint32_t* frame)
 {
-#ifdef __EMSCRIPTEN__
-    // The browser's surface is copied to the canvas as it is shown anyway.
-    (void)frame;
-    return nullptr;
-#else
+    if (!Display::DrawsInPlace())
+        return nullptr;
     SDL_Surface* surface = this->surface();
     if (!surface || surface->w != mWidth || surface->h != mHeight || surface->pitch != mWidth * 4 ||
         SDL_MUSTLOCK(surface) || mFill)
@@ -229,7 +195,6 @@ uint32_t* WindowPresenter::FrameInPlace(const uint32_t* frame)
     mSurface = surface;
     mDrawnWhole = true;
     return pixels;
-#endif
 }
 
 void WindowPresenter::ShowInPlace(const DirtyTiles& changed)
@@ -267,19 +232,6 @@ void WindowPresenter::ToScreen(int frameX, int frameY, int& x, int& y) const
     SDL_GetWindowPosition(mWindow, &windowX, &windowY);
     x = windowX + int(float(x) / mPixelsPerPoint);
     y = windowY + int(float(y) / mPixelsPerPoint);
-}
-
-int WindowPresenter::connectionFd(SDL_Window* window)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
-        return ConnectionNumber(info.info.x11.display);
-#else
-    (void)window;
-#endif
-    return -1;
 }
 
 void WindowPresenter::TakeFocus()

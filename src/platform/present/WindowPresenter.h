@@ -79,8 +79,7 @@ public:
     float PixelsPerPoint() const { return mPixelsPerPoint; }
     // The whole factor; when filled, the step before the smooth one.
     int Factor() const { return mScaler.Factor(); }
-    // The factor that draws a pointer's shape at the picture's size: the
-    // whole factor, or in the browser the page's own magnification.
+    // The factor that draws a pointer's shape at the picture's size (Display::PointerFactor).
     int CursorFactor() const;
 
     // Raises the window and gives it the keyboard, with or without a window manager.
@@ -94,7 +93,6 @@ public:
     uint32_t WindowId() const { return mWindowId; }
 
 private:
-    static int connectionFd(SDL_Window* window);
     void fit();
     // The window's surface, the picture fitted to its size; null if SDL has none.
     SDL_Surface* surface();
@@ -113,9 +111,7 @@ private:
     FrameScaler mScaler;
     float mPixelsPerPoint = 1;
     bool mClearBorder = true;
-#ifndef __EMSCRIPTEN__
-    bool mFullScreen = false;  // in the browser, the page knows (PageScreen)
-#endif
+    bool mFullScreen = false;  // as the display made it (Display::SetFullScreen)
     bool mFill = false;
 };
 

@@ -1,7 +1,6 @@
 #include "platform/window/Window.h"
 
 #include <SDL.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <cctype>
@@ -17,6 +16,7 @@
 #include "platform/alert/AlertPanel.h"
 #include "platform/app/Application.h"
 #include "platform/view/DesktopLook.h"
+#include "platform/present/Display.h"
 #include "platform/view/Font.h"
 #include "platform/input/InputRouter.h"
 #include "platform/menu/MenuBar.h"
@@ -265,21 +265,13 @@ bool Window::waitForEvents()
     // Everything that needs the thread posts an event: the time-out only
     // guards against a post that found SDL's queue full.
     constexpr int kTimeout = 1000;
-    const int display = mPresenter->ConnectionFd();
-    if (display < 0 || mWakeFd < 0) {
-        // No display connection to watch (the dummy driver, for one): SDL waits.
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, kTimeout))
-            handleEvent(&event);
-        return true;
-    }
-    pollfd fds[2] = {{display, POLLIN, 0}, {mWakeFd, POLLIN, 0}};
-    const int ready = poll(fds, 2, kTimeout);
-    if (ready > 0 && fds[1].revents != 0)
+    SDL_Event event;
+    const Display::Woken woken = Display::WaitForEvents(mPresenter->ConnectionFd(), mWakeFd, kTimeout, event);
+    if (woken.posted)
         WindowEvents::Drain(mWakeFd);
-    // Woken by a post alone, the display has nothing new; after the time-out
-    // SDL gets its look, for what it does now and then.
-    return ready <= 0 || fds[0].revents != 0;
+    if (woken.taken)
+        handleEvent(&event);
+    return woken.display;
 }
 
 void Window::closeOnThread()

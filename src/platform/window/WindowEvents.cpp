@@ -1,15 +1,14 @@
 #include "platform/window/WindowEvents.h"
 
 #include <SDL.h>
-#ifndef __EMSCRIPTEN__
-#include <sys/eventfd.h>
-#endif
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <vector>
+
+#include "platform/present/Display.h"
 
 namespace platform {
 namespace {
@@ -74,13 +73,7 @@ WindowEvents::Sent WindowEvents::postLocked(uintptr_t serial, Code code, uint64_
 int WindowEvents::Open(uintptr_t serial)
 {
     Type();
-#ifdef __EMSCRIPTEN__
-    // In the browser there is no display connection to wait on beside it,
-    // nor eventfd: the window's thread waits inside SDL.
-    const int fd = -1;
-#else
-    const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-#endif
+    const int fd = Display::OpenWakeFd();
     std::lock_guard lock(gMutex);
     gOpen.push_back({serial, fd});
     return fd;

@@ -4,10 +4,10 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 
+#include "platform/present/Display.h"
 #include "platform/sdl/Sdl.h"
 
 namespace platform {
@@ -33,16 +33,7 @@ WindowThread::Video bringUpVideo()
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-#ifdef __EMSCRIPTEN__
-    // In the browser the page's canvas is the screen.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");
-#else
-    // Unless asked for another, only a driver that shows windows to someone:
-    // SDL would otherwise fall back to drawing off screen, unseen. Wayland
-    // only where there is one: its library complains on standard error.
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
-#endif
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, Display::Drivers());
     WindowThread::Video video;
     video.up = sdlInitSubSystem(SDL_INIT_VIDEO);
     if (!video.up)
