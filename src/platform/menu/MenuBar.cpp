@@ -7,6 +7,7 @@
 #include "platform/view/DesktopLook.h"
 #include "platform/view/Font.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowLocker.h"
 
 namespace platform {
 namespace {
@@ -47,10 +48,10 @@ bool MenuBar::AddItem(Menu* menu)
 {
     if (!menu)
         return false;
-    bool locked = Window() && Window()->Lock();
-    mMenus.emplace_back(menu);
-    if (locked)
-        Window()->Unlock();
+    {
+        WindowLocker lock{Window()};
+        mMenus.emplace_back(menu);
+    }
     Invalidate();
     return true;
 }
@@ -200,7 +201,8 @@ void MenuBar::Draw(Rect)
         Invalidate();  // text is made on the window's thread once it runs
         return;
     }
-    if (!window->Lock())
+    WindowLocker lock(*window);
+    if (!lock)
         return;
     for (const auto& menu : mMenus)
         text(menu->Title());
@@ -220,7 +222,6 @@ void MenuBar::Draw(Rect)
                       kTextColor, left, top, std::min(right, w - 1), std::min(bottom, h - 1));
     }
     window->markDirty();
-    window->Unlock();
 }
 
 void MenuBar::composeOverlay(uint32_t* pixels, int w, int h) const

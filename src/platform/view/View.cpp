@@ -5,9 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/picture/Bitmap.h"
 #include "platform/core/SanitizerRanges.h"
+#include "platform/picture/Bitmap.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowLocker.h"
 
 namespace platform {
 namespace {
@@ -70,130 +71,98 @@ View::~View() = default;
 
 Rect View::Frame() const
 {
-    if (mWindow && mWindow->Lock()) {
-        Rect frame = mFrame;
-        mWindow->Unlock();
-        return frame;
-    }
+    // Unattached, or its window closing, nobody changes the view: read as it is.
+    WindowLocker lock(mWindow);
     return mFrame;
 }
 
 Rect View::Bounds() const
 {
-    Rect frame = mFrame;
-    Point scroll = mScroll;
-    if (mWindow && mWindow->Lock()) {
-        frame = mFrame;
-        scroll = mScroll;
-        mWindow->Unlock();
-    }
-    return Rect(scroll.x, scroll.y, scroll.x + frame.Width(), scroll.y + frame.Height());
+    WindowLocker lock(mWindow);
+    return Rect(mScroll.x, mScroll.y, mScroll.x + mFrame.Width(), mScroll.y + mFrame.Height());
 }
 
 Point View::ScrollOffset() const
 {
-    if (mWindow && mWindow->Lock()) {
-        Point scroll = mScroll;
-        mWindow->Unlock();
-        return scroll;
-    }
+    WindowLocker lock(mWindow);
     return mScroll;
 }
 
 void View::ResizeTo(float width, float height)
 {
-    bool locked = mWindow && mWindow->Lock();
-    if (mWindow && !locked)
+    WindowLocker lock(mWindow);
+    if (mWindow && !lock)
         return;
     mFrame.right = mFrame.left + width;
     mFrame.bottom = mFrame.top + height;
-    if (locked)
-        mWindow->Unlock();
 }
 
 void View::ScrollTo(float x, float y)
 {
-    bool locked = mWindow && mWindow->Lock();
-    if (mWindow && !locked)
+    WindowLocker lock(mWindow);
+    if (mWindow && !lock)
         return;
     mScroll = Point(x, y);
-    if (locked)
-        mWindow->Unlock();
 }
 
 void View::MakeFocus(bool focus)
 {
-    if (!mWindow || !mWindow->Lock())
+    WindowLocker lock(mWindow);
+    if (!lock)
         return;
     if (focus)
         mWindow->mFocus = this;
     else if (mWindow->mFocus == this)
         mWindow->mFocus = nullptr;
-    mWindow->Unlock();
 }
 
 bool View::IsFocus() const
 {
-    if (!mWindow || !mWindow->Lock())
-        return false;
-    bool focus = mWindow->mFocus == this;
-    mWindow->Unlock();
-    return focus;
+    WindowLocker lock(mWindow);
+    return lock && mWindow->mFocus == this;
 }
 
 void View::SetViewColor(rgb_color color)
 {
-    bool locked = mWindow && mWindow->Lock();
-    if (mWindow && !locked)
+    WindowLocker lock(mWindow);
+    if (mWindow && !lock)
         return;
     mViewColor = color;
-    if (locked)
-        mWindow->Unlock();
 }
 
 rgb_color View::ViewColor() const
 {
-    if (mWindow && mWindow->Lock()) {
-        rgb_color color = mViewColor;
-        mWindow->Unlock();
-        return color;
-    }
+    WindowLocker lock(mWindow);
     return mViewColor;
 }
 
 void View::SetViewCursor(std::shared_ptr<const Cursor> cursor)
 {
-    bool locked = mWindow && mWindow->Lock();
-    if (mWindow && !locked)
+    WindowLocker lock(mWindow);
+    if (mWindow && !lock)
         return;
     mCursor = std::move(cursor);
-    if (locked) {
-        // The window's thread shows it, should the pointer be over the view.
+    // The window's thread shows it, should the pointer be over the view.
+    if (lock)
         mWindow->wake();
-        mWindow->Unlock();
-    }
 }
 
 std::shared_ptr<const Cursor> View::ViewCursor() const
 {
-    if (mWindow && mWindow->Lock()) {
-        std::shared_ptr<const Cursor> cursor = mCursor;
-        mWindow->Unlock();
-        return cursor;
-    }
+    WindowLocker lock(mWindow);
     return mCursor;
 }
 
 void View::Invalidate()
 {
-    if (!mWindow || !mWindow->Lock())
+    WindowLocker lock(mWindow);
+    if (!lock)
         return;
     auto& pending = mWindow->mNeedsPaint;
     if (std::find(pending.begin(), pending.end(), this) == pending.end())
         pending.push_back(this);
     // Woken while locked: once unlocked the window may go at any moment.
     mWindow->wake();
-    mWindow->Unlock();
 }
 
 void View::DrawBitmap(const Bitmap* bitmap, Rect source, Rect destination)
@@ -201,7 +170,8 @@ void View::DrawBitmap(const Bitmap* bitmap, Rect source, Rect destination)
     if (!bitmap || !bitmap->IsValid() || !source.IsValid() || !destination.IsValid() || !mWindow)
         return;
     class Window& window = *mWindow;
-    if (!window.Lock())
+    WindowLocker lock(window);
+    if (!lock)
         return;
 
     int sx = int(std::floor(source.left)), sy = int(std::floor(source.top));
@@ -232,7 +202,6 @@ void View::DrawBitmap(const Bitmap* bitmap, Rect source, Rect destination)
     }
     // Woken while locked: once unlocked the window may go at any moment.
     window.wake();
-    window.Unlock();
 }
 
 }  // namespace platform
