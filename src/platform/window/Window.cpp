@@ -661,15 +661,15 @@ void Window::DispatchMessage(Message* message, View* target)
     }
 }
 
-void Window::handleEvent(const void* raw)
+void Window::handleEvent(const SDL_Event* next)
 {
-    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
+    const SDL_Event& event = *next;
     if (event.type == WindowEvents::Type()) {
-        if (WindowEvents::IsFor(raw, mSerial))
-            handleOwnEvent(raw);
+        if (WindowEvents::IsFor(event, mSerial))
+            handleOwnEvent(event);
         return;
     }
-    if (quitShortcutTaken(raw) || mAlerts->Take(event, *mPresenter))
+    if (quitShortcutTaken(event) || mAlerts->Take(event, *mPresenter))
         return;
     const uint32_t id = mSdlWindowId.load();
     auto ours = [id](uint32_t windowId) { return windowId == 0 || windowId == id; };
@@ -702,14 +702,13 @@ void Window::handleEvent(const void* raw)
         break;
     case SDL_WINDOWEVENT:
         if (ours(event.window.windowID))
-            handleWindowEvent(raw);
+            handleWindowEvent(event);
         break;
     }
 }
 
-void Window::handleOwnEvent(const void* raw)
+void Window::handleOwnEvent(const SDL_Event& event)
 {
-    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
     const auto value = uint64_t(uintptr_t(event.user.data2));
     switch (event.user.code) {
     case WindowEvents::kWake:
@@ -755,9 +754,8 @@ void Window::handleOwnEvent(const void* raw)
     }
 }
 
-void Window::handleWindowEvent(const void* raw)
+void Window::handleWindowEvent(const SDL_Event& event)
 {
-    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
     switch (event.window.event) {
     case SDL_WINDOWEVENT_LEAVE:
         mInput->PointerLeft();
@@ -803,11 +801,10 @@ void Window::activationChanged()
         WindowActivated(active);
 }
 
-bool Window::quitShortcutTaken(const void* raw)
+bool Window::quitShortcutTaken(const SDL_Event& event)
 {
     // Quitting works whatever is up: the quit item's shortcut passes the
     // alerts, which the quit then answers with their Escape button.
-    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
     if (event.type != SDL_KEYDOWN || event.key.repeat || !(event.key.keysym.mod & KMOD_CTRL) || !mAlerts->IsUp())
         return false;
     const SDL_Keycode sym = event.key.keysym.sym;

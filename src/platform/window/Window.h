@@ -15,6 +15,8 @@
 #include "platform/window/WindowLock.h"
 #include "platform/window/WindowThread.h"
 
+union SDL_Event;
+
 namespace platform {
 
 class AlertHost;
@@ -208,10 +210,10 @@ private:
     void dispatchTo(Message& message, View* target);
 
     // SDL events on the window's thread.
-    void handleEvent(const void* event);
-    void handleOwnEvent(const void* event);
-    void handleWindowEvent(const void* event);
-    bool quitShortcutTaken(const void* event);
+    void handleEvent(const SDL_Event* event);
+    void handleOwnEvent(const SDL_Event& event);
+    void handleWindowEvent(const SDL_Event& event);
+    bool quitShortcutTaken(const SDL_Event& event);
     void paintPending();
     void present();
     void applyFullScreen(bool fullScreen);
