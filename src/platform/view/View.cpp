@@ -8,6 +8,7 @@
 #include "platform/core/SanitizerRanges.h"
 #include "platform/picture/Bitmap.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowFrame.h"
 #include "platform/window/WindowLocker.h"
 
 namespace platform {
@@ -190,18 +191,25 @@ void View::DrawBitmap(const Bitmap* bitmap, Rect source, Rect destination)
     // ...and inside the window.
     int wx = dx - scrollX + int(std::floor(mFrame.left));
     int wy = dy - scrollY + int(std::floor(mFrame.top));
-    clipSpan(wx, sx, width, 0, window.mWidth - 1);
-    clipSpan(wy, sy, height, 0, window.mHeight - 1);
+    WindowFrame& frame = *mWindowFrame;
+    clipSpan(wx, sx, width, 0, frame.Width() - 1);
+    clipSpan(wy, sy, height, 0, frame.Height() - 1);
 
     if (width > 0 && height > 0) {
         const uint8_t* from = bitmap->Bits() + size_t(sy) * size_t(bitmap->BytesPerRow()) + size_t(sx);
-        uint32_t* to = window.mPixels + size_t(wy) * size_t(window.mWidth) + size_t(wx);
-        convertRows(from, size_t(bitmap->BytesPerRow()), to, size_t(window.mWidth), width, height,
+        uint32_t* to = frame.Pixels() + size_t(wy) * size_t(frame.Width()) + size_t(wx);
+        convertRows(from, size_t(bitmap->BytesPerRow()), to, size_t(frame.Width()), width, height,
                     argbForIndex().data());
-        window.markDirty(wx, wy, width, height);
+        frame.MarkChanged(wx, wy, width, height);
     }
     // Woken while locked: once unlocked the window may go at any moment.
     window.wake();
+}
+
+void View::dispatchToWindow(Message& message)
+{
+    if (mWindow)
+        mWindow->dispatchTo(message, nullptr);
 }
 
 }  // namespace platform

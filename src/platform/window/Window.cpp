@@ -16,18 +16,16 @@
 #include "platform/alert/AlertHost.h"
 #include "platform/alert/AlertPanel.h"
 #include "platform/app/Application.h"
-#include "platform/view/DesktopLook.h"
-#include "platform/view/Font.h"
-#include "platform/input/InputRouter.h"
-#include "platform/menu/MenuBar.h"
 #include "platform/core/ReportError.h"
+#include "platform/input/InputRouter.h"
+#include "platform/input/WindowCursor.h"
+#include "platform/menu/MenuBar.h"
 #include "platform/present/Screenshots.h"
+#include "platform/present/WindowPresenter.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/view/View.h"
-#include "platform/input/WindowCursor.h"
 #include "platform/window/WindowEvents.h"
 #include "platform/window/WindowLocker.h"
-#include "platform/present/WindowPresenter.h"
 #include "platform/window/WindowThread.h"
 
 namespace platform {
@@ -49,20 +47,12 @@ Window::Window(Rect frame, const char* title, uint32_t flags)
     : mFrame(frame),
       mTitle(title ? title : ""),
       mFlags(flags),
-      mWidth(std::max(1, int(std::floor(frame.Width())) + 1)),
-      mHeight(std::max(1, int(std::floor(frame.Height())) + 1)),
-      mFrameBuffer(size_t(mWidth) * size_t(mHeight), look::kWindowGrey),
-      mPixels(mFrameBuffer.data()),
-      mChanged(mWidth, mHeight),
+      mWindowFrame(std::max(1, int(std::floor(frame.Width())) + 1), std::max(1, int(std::floor(frame.Height())) + 1)),
       mAlertArea(Bounds()),
       mSerial(gNextSerial.fetch_add(1)),
       mSync(std::make_shared<SyncState>()),
-      mAlerts(std::make_unique<AlertHost>()),
-      mPresenting(mWidth, mHeight)
+      mAlerts(std::make_unique<AlertHost>())
 {
-    // Here, not on the window's thread: the thread that builds the window
-    // may make text with it while the window's thread brings video up.
-    mFont = Font::open(Font::kDefaultPath, look::kFontSize);
     Application::registerWindow(this);
 }
 
@@ -87,6 +77,7 @@ void Window::AddChild(View* view)
         return;
     }
     view->mWindow = this;
+    view->mWindowFrame = &mWindowFrame;
     mChildren.push_back(view);
     if (auto* bar = dynamic_cast<MenuBar*>(view))
         mMenuBar = bar;
@@ -198,7 +189,7 @@ bool Window::openOnThread(const WindowThread::Video& video)
         reportError("display", display && *display ? display : "DISPLAY not set", video.error.c_str());
         return false;
     }
-    mPresenter = std::make_unique<WindowPresenter>(mWidth, mHeight);
+    mPresenter = std::make_unique<WindowPresenter>(mWindowFrame.Width(), mWindowFrame.Height());
     const std::string title = Title();
     if (!mPresenter->Open(title, int(mFrame.left), int(mFrame.top))) {
         reportError("window", title, SDL_GetError());
@@ -246,7 +237,7 @@ void Window::runLoop()
         paintPending();
         if (mAlerts->TakeFrameChange())
             markDirty();
-        if (mDirty.load(std::memory_order_relaxed))
+        if (mWindowFrame.IsDirty())
             present();
         // After the picture: the first one shows sooner for it.
         updateCursor();
@@ -292,10 +283,9 @@ void Window::closeOnThread()
         mAlerts->CloseAll();
         mCursor.reset();
         mInput.reset();
-        mFont.reset();
         // Nothing draws in the surface once it is gone.
         mLock.LockWhileClosing();
-        leaveSurfaceLocked();
+        mWindowFrame.Close();
         mLock.Unlock();
         mPresenter.reset();
     }
@@ -389,16 +379,8 @@ std::future<int32_t> Window::showAlert(std::unique_ptr<AlertPanel> panel)
 
 void Window::paintViewLocked(View* view)
 {
-    Rect visible = view->mFrame & Rect(0, 0, float(mWidth - 1), float(mHeight - 1));
-    if (visible.IsValid()) {
-        rgb_color c = view->mViewColor;
-        uint32_t argb = 0xFF000000u | uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue;
-        int x0 = int(std::ceil(visible.left)), x1 = int(std::floor(visible.right));
-        for (int y = int(std::ceil(visible.top)); y <= int(std::floor(visible.bottom)); ++y)
-            std::fill(&mPixels[size_t(y) * size_t(mWidth) + size_t(x0)],
-                      &mPixels[size_t(y) * size_t(mWidth) + size_t(x1)] + 1, argb);
-        markDirty();
-    }
+    const rgb_color c = view->mViewColor;
+    mWindowFrame.Fill(view->mFrame, 0xFF000000u | uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue);
     view->Draw(view->Bounds());
 }
 
@@ -416,83 +398,18 @@ void Window::paintPending()
 
 void Window::markDirty()
 {
-    // The window's thread also calls it unlocked, when the screen changed.
     if (WindowLocker lock{*this})
-        mChanged.IncludeEverything();
-    mDirty.store(true, std::memory_order_relaxed);
-}
-
-void Window::markDirty(int x, int y, int width, int height)
-{
-    mChanged.Include(x, y, width, height);
-    mDirty.store(true, std::memory_order_relaxed);
-}
-
-void Window::composeLocked(uint32_t* out) const
-{
-    std::memcpy(out, mPixels, mFrameBuffer.size() * sizeof(uint32_t));
-    if (mMenuBar && mMenuBar->isTracking())
-        mMenuBar->composeOverlay(out, mWidth, mHeight);
-    mAlerts->ComposeOver(out, mWidth, mHeight);
+        mWindowFrame.MarkAllChanged();
 }
 
 void Window::present()
 {
-    bool aside = false;
     {
         WindowLocker lock(*this);
-        if (!lock)
+        if (!lock || !mWindowFrame.Draw(*mPresenter, mMenuBar, *mAlerts))
             return;
-        mDirty.store(false, std::memory_order_relaxed);
-        // An open menu is drawn over the whole frame, and leaves it whole.
-        const bool overlay = mMenuBar && mMenuBar->isTracking();
-        if (overlay || mOverlayShown)
-            mChanged.IncludeEverything();
-        mOverlayShown = overlay;
-        std::swap(mPresenting, mChanged);
-        mChanged.MakeEmpty();
-        if (mPresenting.IsEmpty())
-            return;
-        // The frame goes straight to the screen while the lock keeps it
-        // still. What is drawn over it (an open menu, alerts), and a filled
-        // picture's slower smoothing, work on a copy composed aside, drawn
-        // once the lock is free.
-        aside = overlay || mAlerts->IsUp() || mPresenter->IsFill();
-        if (aside) {
-            // What is composed is drawn over the whole surface.
-            leaveSurfaceLocked();
-            mStaging.resize(mFrameBuffer.size());  // once
-            composeLocked(mStaging.data());
-        } else {
-            if (mPixels != mFrameBuffer.data())
-                mPresenter->ShowInPlace(mPresenting);
-            else if (uint32_t* surface = mPresenter->FrameInPlace(mFrameBuffer.data()))
-                mPixels = surface;
-            if (mPixels != mFrameBuffer.data()) {
-                // The X server reads the surface while Show waits for it:
-                // nothing may draw in it until then.
-                if (mPresenter->Show())
-                    return;
-                // SDL is replacing the surface (the window was resized): what
-                // it holds goes back to the frame buffer, drawn whole anew.
-                leaveSurfaceLocked();
-                mPresenter->DrawWhole(mFrameBuffer.data());
-            } else if (!mPresenter->DrawParts(mFrameBuffer.data(), mPresenting)) {
-                mPresenter->DrawWhole(mFrameBuffer.data());
-            }
-        }
     }
-    if (aside)
-        mPresenter->DrawWhole(mStaging.data());
-    mPresenter->Show();
-}
-
-void Window::leaveSurfaceLocked()
-{
-    if (mPixels == mFrameBuffer.data())
-        return;
-    std::memcpy(mFrameBuffer.data(), mPixels, mFrameBuffer.size() * sizeof(uint32_t));
-    mPixels = mFrameBuffer.data();
+    mWindowFrame.Show(*mPresenter);
 }
 
 // ---- the window on screen ----
@@ -610,9 +527,9 @@ void Window::takeScreenshot()
     WindowLocker lock(*this);
     if (!lock || mShotPrefix.empty())
         return;
-    std::vector<uint32_t> pixels(mFrameBuffer.size());
-    composeLocked(pixels.data());
-    mShots->Save(std::move(pixels), mWidth, mHeight, mShotFolder, mShotPrefix);
+    std::vector<uint32_t> pixels(size_t(mWindowFrame.Width()) * size_t(mWindowFrame.Height()));
+    mWindowFrame.Compose(pixels.data(), mMenuBar, *mAlerts);
+    mShots->Save(std::move(pixels), mWindowFrame.Width(), mWindowFrame.Height(), mShotFolder, mShotPrefix);
 }
 
 void Window::CopyFrame(std::vector<uint32_t>& pixels, int& width, int& height)
@@ -623,10 +540,10 @@ void Window::CopyFrame(std::vector<uint32_t>& pixels, int& width, int& height)
         width = height = 0;
         return;
     }
-    pixels.resize(mFrameBuffer.size());
-    composeLocked(pixels.data());
-    width = mWidth;
-    height = mHeight;
+    width = mWindowFrame.Width();
+    height = mWindowFrame.Height();
+    pixels.resize(size_t(width) * size_t(height));
+    mWindowFrame.Compose(pixels.data(), mMenuBar, *mAlerts);
 }
 
 // ---- input ----

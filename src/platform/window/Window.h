@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/picture/DirtyTiles.h"
-#include "platform/input/KeyTranslator.h"
 #include "platform/core/Message.h"
 #include "platform/core/Rect.h"
 #include "platform/core/Time.h"
+#include "platform/input/KeyTranslator.h"
+#include "platform/window/WindowFrame.h"
 #include "platform/window/WindowLock.h"
 #include "platform/window/WindowThread.h"
 
@@ -21,7 +21,6 @@ namespace platform {
 
 class AlertHost;
 class AlertPanel;
-class Font;
 class InputRouter;
 class MenuBar;
 class Screenshots;
@@ -179,7 +178,6 @@ private:
     friend class Application;
     friend class Alert;
     friend class InputRouter;
-    friend class MenuBar;
     friend class View;
     struct SyncState;
 
@@ -199,13 +197,8 @@ private:
     // With the lock held: the window's thread is to look at the window once
     // the lock is given up.
     void wake();
-    // The whole frame changed; or, with the lock held, the part of it given.
+    // The whole frame changed; takes the lock.
     void markDirty();
-    void markDirty(int x, int y, int width, int height);
-    void composeLocked(uint32_t* out) const;
-    // With the lock held: the views draw in the frame buffer again, which
-    // takes what they drew in the surface.
-    void leaveSurfaceLocked();
     void paintViewLocked(View* view);
     void dispatchTo(Message& message, View* target);
 
@@ -229,8 +222,6 @@ private:
     Rect mFrame;
     std::string mTitle;  // guarded by the lock once shown
     uint32_t mFlags;
-    int mWidth;
-    int mHeight;
 
     WindowLock mLock;
 
@@ -238,12 +229,10 @@ private:
     std::vector<View*> mChildren;
     View* mFocus = nullptr;
     MenuBar* mMenuBar = nullptr;
-    std::vector<uint32_t> mFrameBuffer;  // ARGB, what the views have drawn, unless drawn in place
-    uint32_t* mPixels = nullptr;         // where the views draw: mFrameBuffer, or the window's surface
+    WindowFrame mWindowFrame;            // what the views draw, and its way to the screen
     std::vector<uint32_t> mIcon;         // ARGB; set before Show, then the window thread's
     int mIconWidth = 0;
     int mIconHeight = 0;
-    DirtyTiles mChanged;  // what changed in mPixels since the last present
     std::vector<View*> mNeedsPaint;
     Message* mCurrentMessage = nullptr;
     Rect mAlertArea;
@@ -254,7 +243,6 @@ private:
     std::thread mThread;
     std::atomic<bool> mShown{false};
     std::atomic<bool> mQuitLoop{false};
-    std::atomic<bool> mDirty{false};
     std::atomic<bool> mWakePending{false};
     bool mWakeOnUnlock = false;  // guarded by the lock
     std::atomic<bool> mFullScreen{false};
@@ -274,10 +262,6 @@ private:
     std::unique_ptr<InputRouter> mInput;
     std::unique_ptr<WindowCursor> mCursor;  // made after the first picture
     std::unique_ptr<Screenshots> mShots;
-    std::unique_ptr<Font> mFont;
-    std::vector<uint32_t> mStaging;  // a frame composed aside, made when first needed
-    DirtyTiles mPresenting;          // the part of the frame being presented
-    bool mOverlayShown = false;      // an open menu is drawn over mStaging
     int mWakeFd = -1;        // readable when something was posted to the window
     bool mHasFocus = true;
     bool mMinimised = false;
