@@ -209,7 +209,7 @@ void View::DrawBitmap(const Bitmap* bitmap, Rect source, Rect destination)
 void View::dispatchToWindow(Message& message)
 {
     if (mWindow)
-        mWindow->dispatchTo(message, nullptr);
+        mWindow->Deliver(message, nullptr);
 }
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -200,7 +199,8 @@ bool Window::openOnThread(const WindowThread::Video& video)
     mSdlWindowId.store(mPresenter->WindowId());
     if (!mIcon.empty())
         mPresenter->SetIcon(mIcon, mIconWidth, mIconHeight);
-    mInput = std::make_unique<InputRouter>(*this);
+    InputRouter::Host& host = *this;  // a private base, seen from here only
+    mInput = std::make_unique<InputRouter>(*this, host, mWindowFrame, *mPresenter, *mAlerts);
     mShots = std::make_unique<Screenshots>();
     mWakeFd = WindowEvents::Open(mSerial);
     // A wake posted before the window was open went nowhere; the loop's
@@ -208,7 +208,7 @@ bool Window::openOnThread(const WindowThread::Video& video)
     mWakePending.store(false);
     // Asked for before the loop ran, or while it was starting.
     applyFillMode();
-    screenChanged();
+    ScreenChanged();
     if (mPresenter->IsFullScreen()) {
         mFullScreen.store(true);
         if (WindowLocker lock{*this})
@@ -419,7 +419,7 @@ void Window::SetStartPresentation(int scale, bool fullScreen)
     WindowPresenter::SetStartPresentation(scale, fullScreen);
 }
 
-void Window::screenChanged()
+void Window::ScreenChanged()
 {
     const int factor = mPresenter->Factor();
     mFactor.store(factor);
@@ -451,7 +451,7 @@ void Window::followScreenMode()
     if (fullScreen == mFullScreen.load())
         return;
     mFullScreen.store(fullScreen);
-    screenChanged();
+    ScreenChanged();
     if (WindowLocker lock{*this})
         ScreenModeChanged(fullScreen);
 }
@@ -485,7 +485,7 @@ void Window::applyFillMode()
     if (fill == mPresenter->IsFill())
         return;
     mPresenter->SetFill(fill);
-    screenChanged();
+    ScreenChanged();
     if (WindowLocker lock{*this})
         FillModeChanged(fill);
 }
@@ -522,7 +522,7 @@ bool Window::SetScreenshotPlace(std::string folder, std::string prefix)
     return true;
 }
 
-void Window::takeScreenshot()
+void Window::SaveScreenshot()
 {
     WindowLocker lock(*this);
     if (!lock || mShotPrefix.empty())
@@ -548,7 +548,7 @@ void Window::CopyFrame(std::vector<uint32_t>& pixels, int& width, int& height)
 
 // ---- input ----
 
-void Window::dispatchTo(Message& message, View* target)
+void Window::Deliver(Message& message, View* target)
 {
     Message* outer = mCurrentMessage;
     mCurrentMessage = &message;
@@ -578,50 +578,12 @@ void Window::DispatchMessage(Message* message, View* target)
     }
 }
 
-void Window::handleEvent(const SDL_Event* next)
+void Window::handleEvent(const SDL_Event* event)
 {
-    const SDL_Event& event = *next;
-    if (event.type == WindowEvents::Type()) {
-        if (WindowEvents::IsFor(event, mSerial))
-            handleOwnEvent(event);
-        return;
-    }
-    if (quitShortcutTaken(event) || mAlerts->Take(event, *mPresenter))
-        return;
-    const uint32_t id = mSdlWindowId.load();
-    auto ours = [id](uint32_t windowId) { return windowId == 0 || windowId == id; };
-    int x = 0, y = 0;
-    switch (event.type) {
-    case SDL_MOUSEMOTION:
-        if (ours(event.motion.windowID)) {
-            mPresenter->ToFrame(event.motion.x, event.motion.y, x, y);
-            mInput->MouseMoved(x, y, event.motion.state);
-        }
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        if (ours(event.button.windowID)) {
-            mPresenter->ToFrame(event.button.x, event.button.y, x, y);
-            mInput->MouseButton(x, y, event.type == SDL_MOUSEBUTTONDOWN, SDL_BUTTON(event.button.button));
-        }
-        break;
-    case SDL_KEYDOWN:
-        // A held Ctrl + key runs its menu item once, not at the repeat rate,
-        // a held F11 or Alt+Enter toggles the screen once, a held F12 saves one picture.
-        if (ours(event.key.windowID) &&
-            !(event.key.repeat && ((event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) ||
-                                   event.key.keysym.sym == SDLK_F11 || event.key.keysym.sym == SDLK_F12)))
-            mInput->Key(event.key.keysym.sym, event.key.keysym.mod);
-        break;
-    case SDL_TEXTINPUT:
-        if (ours(event.text.windowID))
-            mInput->Text(event.text.text);
-        break;
-    case SDL_WINDOWEVENT:
-        if (ours(event.window.windowID))
-            handleWindowEvent(event);
-        break;
-    }
+    if (event->type != WindowEvents::Type())
+        mInput->Take(*event);
+    else if (WindowEvents::IsFor(*event, mSerial))
+        handleOwnEvent(*event);
 }
 
 void Window::handleOwnEvent(const SDL_Event& event)
@@ -649,7 +611,7 @@ void Window::handleOwnEvent(const SDL_Event& event)
         break;
     case WindowEvents::kScreenSize:
         mPresenter->SetSize(int(value >> 32), int(value & 0xFFFFFFFFu));
-        screenChanged();
+        ScreenChanged();
         break;
     case WindowEvents::kAlert: {
         Rect area;
@@ -669,67 +631,6 @@ void Window::handleOwnEvent(const SDL_Event& event)
         break;
     }
     }
-}
-
-void Window::handleWindowEvent(const SDL_Event& event)
-{
-    switch (event.window.event) {
-    case SDL_WINDOWEVENT_LEAVE:
-        mInput->PointerLeft();
-        break;
-    case SDL_WINDOWEVENT_EXPOSED:
-        mPresenter->Exposed();
-        markDirty();
-        break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        mPresenter->Resized();
-        screenChanged();
-        break;
-    case SDL_WINDOWEVENT_CLOSE:
-        if (WindowLocker lock{*this}; lock && QuitRequested())
-            mQuitLoop.store(true);
-        break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        mHasFocus = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-        activationChanged();
-        break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN:
-        mMinimised = true;
-        activationChanged();
-        break;
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_SHOWN:
-        mMinimised = false;
-        activationChanged();
-        break;
-    }
-}
-
-void Window::activationChanged()
-{
-    const bool active = mHasFocus && !mMinimised;
-    if (active == mActive)
-        return;
-    mActive = active;
-    if (WindowLocker lock{*this})
-        WindowActivated(active);
-}
-
-bool Window::quitShortcutTaken(const SDL_Event& event)
-{
-    // Quitting works whatever is up: the quit item's shortcut passes the
-    // alerts, which the quit then answers with their Escape button.
-    if (event.type != SDL_KEYDOWN || event.key.repeat || !(event.key.keysym.mod & KMOD_CTRL) || !mAlerts->IsUp())
-        return false;
-    const SDL_Keycode sym = event.key.keysym.sym;
-    if (sym < 0 || sym >= 128 || !std::isalnum(sym))
-        return false;
-    WindowLocker lock(*this);
-    return lock && mMenuBar &&
-           mMenuBar->InvokeQuitShortcut(char(sym), (event.key.keysym.mod & KMOD_SHIFT) ? uint32_t(kShiftKey) : 0u);
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/core/Message.h"
 #include "platform/core/Rect.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputRouter.h"
 #include "platform/input/KeyTranslator.h"
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowLock.h"
@@ -21,7 +22,6 @@ namespace platform {
 
 class AlertHost;
 class AlertPanel;
-class InputRouter;
 class MenuBar;
 class Screenshots;
 class View;
@@ -66,7 +66,7 @@ constexpr uint32_t kKeyDown = FourCC("_KYD");    // "bytes" (string), "modifiers
 // Application keeps a registry of the windows not yet gone: a thread that did
 // not create the window finds it there, and locks it only through
 // Application::lockIfRegistered, since the window may go at any moment.
-class Window {
+class Window : private InputRouter::Host {
 public:
     // `frame` in screen coordinates; its pixel size is the content size.
     Window(Rect frame, const char* title, uint32_t flags = 0);
@@ -177,7 +177,6 @@ protected:
 private:
     friend class Application;
     friend class Alert;
-    friend class InputRouter;
     friend class View;
     struct SyncState;
 
@@ -200,24 +199,25 @@ private:
     // The whole frame changed; takes the lock.
     void markDirty();
     void paintViewLocked(View* view);
-    void dispatchTo(Message& message, View* target);
 
-    // SDL events on the window's thread.
+    // What the window's input reaches.
+    const std::vector<View*>& Views() const override { return mChildren; }
+    MenuBar* Bar() const override { return mMenuBar; }
+    void Deliver(Message& message, View* target) override;
+    void SaveScreenshot() override;
+    void ScreenChanged() override;
+
+    // SDL events on the window's thread: its own, and the rest for its input.
     void handleEvent(const SDL_Event* event);
     void handleOwnEvent(const SDL_Event& event);
-    void handleWindowEvent(const SDL_Event& event);
-    bool quitShortcutTaken(const SDL_Event& event);
     void paintPending();
     void present();
     void applyFullScreen(bool fullScreen);
     void followScreenMode();
     void applyFillMode();
-    void screenChanged();
-    // Tells the hooks of a change in the window's activation or alerts.
-    void activationChanged();
+    // Tells the hook of a change in the window's alerts.
     void alertsChanged();
     void updateCursor();
-    void takeScreenshot();
 
     Rect mFrame;
     std::string mTitle;  // guarded by the lock once shown
@@ -263,10 +263,7 @@ private:
     std::unique_ptr<WindowCursor> mCursor;  // made after the first picture
     std::unique_ptr<Screenshots> mShots;
     int mWakeFd = -1;        // readable when something was posted to the window
-    bool mHasFocus = true;
-    bool mMinimised = false;
-    bool mActive = true;     // as the hook last heard it
-    bool mAlertsUp = false;  // likewise
+    bool mAlertsUp = false;  // as the hook last heard it
 };
 
 }  // namespace platform
