@@ -6,6 +6,7 @@
 
 #include "platform/window/Window.h"
 #include "platform/window/WindowEvents.h"
+#include "platform/window/WindowLocker.h"
 
 namespace platform {
 namespace {
@@ -107,9 +108,8 @@ bool Application::QuitRequested()
     for (Window* window : windows) {
         if (!lockIfRegistered(window))
             continue;
-        bool agreed = window->QuitRequested();
-        window->Unlock();
-        if (!agreed)
+        WindowLocker lock(*window, std::adopt_lock);
+        if (!window->QuitRequested())
             return false;
     }
     for (Window* window : windows)

@@ -7,6 +7,8 @@
 #include "platform/view/DesktopLook.h"
 #include "platform/view/Font.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowFrame.h"
+#include "platform/window/WindowLocker.h"
 
 namespace platform {
 namespace {
@@ -47,10 +49,10 @@ bool MenuBar::AddItem(Menu* menu)
 {
     if (!menu)
         return false;
-    bool locked = Window() && Window()->Lock();
-    mMenus.emplace_back(menu);
-    if (locked)
-        Window()->Unlock();
+    {
+        WindowLocker lock{Window()};
+        mMenus.emplace_back(menu);
+    }
     Invalidate();
     return true;
 }
@@ -95,9 +97,9 @@ void MenuBar::invoke(MenuItem* item)
     if (!item->Invoke())
         return;
     // Without a target the window itself takes the message.
-    if (!item->Target() && item->GetMessage() && Window()) {
+    if (!item->Target() && item->GetMessage()) {
         Message copy = *item->GetMessage();
-        Window()->dispatchTo(copy, nullptr);
+        dispatchToWindow(copy);
     }
 }
 
@@ -183,9 +185,9 @@ const TextImage* MenuBar::text(const std::string& label)
     if (const TextImage* image = cachedText(label))
         return image;
     class Window* window = Window();
-    if (!window || !(window->IsWindowThread() || window->IsHidden()) || !window->mFont)
+    if (!window || !(window->IsWindowThread() || window->IsHidden()) || !mWindowFrame->TextFont())
         return nullptr;
-    auto image = std::make_unique<TextImage>(window->mFont->render(label));
+    auto image = std::make_unique<TextImage>(mWindowFrame->TextFont()->render(label));
     return mTexts.emplace(label, std::move(image)).first->second.get();
 }
 
@@ -200,12 +202,13 @@ void MenuBar::Draw(Rect)
         Invalidate();  // text is made on the window's thread once it runs
         return;
     }
-    if (!window->Lock())
+    WindowLocker lock(*window);
+    if (!lock)
         return;
     for (const auto& menu : mMenus)
         text(menu->Title());
-    uint32_t* pixels = window->mPixels;
-    int w = window->mWidth, h = window->mHeight;
+    uint32_t* pixels = mWindowFrame->Pixels();
+    int w = mWindowFrame->Width(), h = mWindowFrame->Height();
     int left = int(mFrame.left), top = int(mFrame.top), right = int(mFrame.right), bottom = int(mFrame.bottom);
     fillRect(pixels, w, w, h, left, top, right, bottom, kBarColor);
     fillRect(pixels, w, w, h, left, top, right, top, kLight);
@@ -219,8 +222,7 @@ void MenuBar::Draw(Rect)
             blendText(pixels, w, *image, int(r.left) + kTitlePadding, top + (bottom - top + 1 - image->height) / 2,
                       kTextColor, left, top, std::min(right, w - 1), std::min(bottom, h - 1));
     }
-    window->markDirty();
-    window->Unlock();
+    mWindowFrame->MarkAllChanged();
 }
 
 void MenuBar::composeOverlay(uint32_t* pixels, int w, int h) const

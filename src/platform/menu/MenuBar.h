@@ -35,7 +35,7 @@ public:
 
 private:
     friend class InputRouter;
-    friend class Window;
+    friend class WindowFrame;
 
     // Window side, all with the window locked; text is rendered on its
     // thread, or before it runs, on the thread building the window.

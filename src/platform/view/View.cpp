@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/picture/Bitmap.h"
 #include "platform/core/SanitizerRanges.h"
+#include "platform/picture/Bitmap.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowFrame.h"
+#include "platform/window/WindowLocker.h"
 
 namespace platform {
 namespace {
@@ -70,130 +72,98 @@ View::~View() = default;
 
 Rect View::Frame() const
 {
-    if (mWindow && mWindow->Lock()) {
-        Rect frame = mFrame;
-        mWindow->Unlock();
-        return frame;
-    }
+    // Unattached, or its window closing, nobody changes the view: read as it is.
+    WindowLocker lock(mWindow);
     return mFrame;
 }
 
 Rect View::Bounds() const
 {
-    Rect frame = mFrame;
-    Point scroll = mScroll;
-    if (mWindow && mWindow->Lock()) {
-        frame = mFrame;
-        scroll = mScroll;
-        mWindow->Unlock();
-    }
-    return Rect(scroll.x, scroll.y, scroll.x + frame.Width(), scroll.y + frame.Height());
+    WindowLocker lock(mWindow);
+    return Rect(mScroll.x, mScroll.y, mScroll.x + mFrame.Width(), mScroll.y + mFrame.Height());
 }
 
 Point View::ScrollOffset() const
 {
-    if (mWindow && mWindow->Lock()) {
-        Point scroll = mScroll;
-        mWindow->Unlock();
-        return scroll;
-    }
+    WindowLocker lock(mWindow);
     return mScroll;
 }
 
 void View::ResizeTo(float width, float height)
 {
-    bool locked = mWindow && mWindow->Lock();
-    if (mWindow && !locked)
+    WindowLocker lock(mWindow);
+    if (mWindow && !lock)
         return;
     mFrame.right = mFrame.left + width;
     mFrame.bottom = mFrame.top + height;
-    if (locked)
-        mWindow->Unlock();
 }
 
 void View::ScrollTo(float x, float y)
 {
-    bool locked = mWindow && mWindow->Lock();
-    if (mWindow && !locked)
+    WindowLocker lock(mWindow);
+    if (mWindow && !lock)
         return;
     mScroll = Point(x, y);
-    if (locked)
-        mWindow->Unlock();
 }
 
 void View::MakeFocus(bool focus)
 {
-    if (!mWindow || !mWindow->Lock())
+    WindowLocker lock(mWindow);
+    if (!lock)
         return;
     if (focus)
         mWindow->mFocus = this;
     else if (mWindow->mFocus == this)
         mWindow->mFocus = nullptr;
-    mWindow->Unlock();
 }
 
 bool View::IsFocus() const
 {
-    if (!mWindow || !mWindow->Lock())
-        return false;
-    bool focus = mWindow->mFocus == this;
-    mWindow->Unlock();
-    return focus;
+    WindowLocker lock(mWindow);
+    return lock && mWindow->mFocus == this;
 }
 
 void View::SetViewColor(rgb_color color)
 {
-    bool locked = mWindow && mWindow->Lock();
-    if (mWindow && !locked)
+    WindowLocker lock(mWindow);
+    if (mWindow && !lock)
         return;
     mViewColor = color;
-    if (locked)
-        mWindow->Unlock();
 }
 
 rgb_color View::ViewColor() const
 {
-    if (mWindow && mWindow->Lock()) {
-        rgb_color color = mViewColor;
-        mWindow->Unlock();
-        return color;
-    }
+    WindowLocker lock(mWindow);
     return mViewColor;
 }
 
 void View::SetViewCursor(std::shared_ptr<const Cursor> cursor)
 {
-    bool locked = mWindow && mWindow->Lock();
-    if (mWindow && !locked)
+    WindowLocker lock(mWindow);
+    if (mWindow && !lock)
         return;
     mCursor = std::move(cursor);
-    if (locked) {
-        // The window's thread shows it, should the pointer be over the view.
+    // The window's thread shows it, should the pointer be over the view.
+    if (lock)
         mWindow->wake();
-        mWindow->Unlock();
-    }
 }
 
 std::shared_ptr<const Cursor> View::ViewCursor() const
 {
-    if (mWindow && mWindow->Lock()) {
-        std::shared_ptr<const Cursor> cursor = mCursor;
-        mWindow->Unlock();
-        return cursor;
-    }
+    WindowLocker lock(mWindow);
     return mCursor;
 }
 
 void View::Invalidate()
 {
-    if (!mWindow || !mWindow->Lock())
+    WindowLocker lock(mWindow);
+    if (!lock)
         return;
     auto& pending = mWindow->mNeedsPaint;
     if (std::find(pending.begin(), pending.end(), this) == pending.end())
         pending.push_back(this);
     // Woken while locked: once unlocked the window may go at any moment.
     mWindow->wake();
-    mWindow->Unlock();
 }
 
 void View::DrawBitmap(const Bitmap* bitmap, Rect source, Rect destination)
@@ -201,7 +171,8 @@ void View::DrawBitmap(const Bitmap* bitmap, Rect source, Rect destination)
     if (!bitmap || !bitmap->IsValid() || !source.IsValid() || !destination.IsValid() || !mWindow)
         return;
     class Window& window = *mWindow;
-    if (!window.Lock())
+    WindowLocker lock(window);
+    if (!lock)
         return;
 
     int sx = int(std::floor(source.left)), sy = int(std::floor(source.top));
@@ -220,19 +191,25 @@ void View::DrawBitmap(const Bitmap* bitmap, Rect source, Rect destination)
     // ...and inside the window.
     int wx = dx - scrollX + int(std::floor(mFrame.left));
     int wy = dy - scrollY + int(std::floor(mFrame.top));
-    clipSpan(wx, sx, width, 0, window.mWidth - 1);
-    clipSpan(wy, sy, height, 0, window.mHeight - 1);
+    WindowFrame& frame = *mWindowFrame;
+    clipSpan(wx, sx, width, 0, frame.Width() - 1);
+    clipSpan(wy, sy, height, 0, frame.Height() - 1);
 
     if (width > 0 && height > 0) {
         const uint8_t* from = bitmap->Bits() + size_t(sy) * size_t(bitmap->BytesPerRow()) + size_t(sx);
-        uint32_t* to = window.mPixels + size_t(wy) * size_t(window.mWidth) + size_t(wx);
-        convertRows(from, size_t(bitmap->BytesPerRow()), to, size_t(window.mWidth), width, height,
+        uint32_t* to = frame.Pixels() + size_t(wy) * size_t(frame.Width()) + size_t(wx);
+        convertRows(from, size_t(bitmap->BytesPerRow()), to, size_t(frame.Width()), width, height,
                     argbForIndex().data());
-        window.markDirty(wx, wy, width, height);
+        frame.MarkChanged(wx, wy, width, height);
     }
     // Woken while locked: once unlocked the window may go at any moment.
     window.wake();
-    window.Unlock();
+}
+
+void View::dispatchToWindow(Message& message)
+{
+    if (mWindow)
+        mWindow->Deliver(message, nullptr);
 }
 
 }  // namespace platform

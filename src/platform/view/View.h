@@ -12,6 +12,7 @@ namespace platform {
 class Bitmap;
 class Cursor;
 class Window;
+class WindowFrame;
 
 // Transit codes of MouseMoved.
 enum : uint32_t {
@@ -79,8 +80,12 @@ private:
     friend class MenuBar;
     friend class Window;
 
+    // Without a target the window itself takes the message: a menu item's.
+    void dispatchToWindow(Message& message);
+
     std::string mName;
     class Window* mWindow = nullptr;
+    WindowFrame* mWindowFrame = nullptr;  // the window's, where the view draws
     // Guarded by the window's lock once attached.
     Rect mFrame;
     Point mScroll;

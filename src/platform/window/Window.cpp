@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -15,19 +14,17 @@
 #include "platform/alert/AlertHost.h"
 #include "platform/alert/AlertPanel.h"
 #include "platform/app/Application.h"
-#include "platform/view/DesktopLook.h"
 #include "platform/present/Display.h"
-#include "platform/view/Font.h"
-#include "platform/input/InputRouter.h"
-#include "platform/menu/MenuBar.h"
 #include "platform/core/ReportError.h"
+#include "platform/input/InputRouter.h"
+#include "platform/input/WindowCursor.h"
+#include "platform/menu/MenuBar.h"
 #include "platform/present/Screenshots.h"
+#include "platform/present/WindowPresenter.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/view/View.h"
-#include "platform/input/WindowCursor.h"
 #include "platform/window/WindowEvents.h"
 #include "platform/window/WindowLocker.h"
-#include "platform/present/WindowPresenter.h"
 #include "platform/window/WindowThread.h"
 
 namespace platform {
@@ -49,20 +46,12 @@ Window::Window(Rect frame, const char* title, uint32_t flags)
     : mFrame(frame),
       mTitle(title ? title : ""),
       mFlags(flags),
-      mWidth(std::max(1, int(std::floor(frame.Width())) + 1)),
-      mHeight(std::max(1, int(std::floor(frame.Height())) + 1)),
-      mFrameBuffer(size_t(mWidth) * size_t(mHeight), look::kWindowGrey),
-      mPixels(mFrameBuffer.data()),
-      mChanged(mWidth, mHeight),
+      mWindowFrame(std::max(1, int(std::floor(frame.Width())) + 1), std::max(1, int(std::floor(frame.Height())) + 1)),
       mAlertArea(Bounds()),
       mSerial(gNextSerial.fetch_add(1)),
       mSync(std::make_shared<SyncState>()),
-      mAlerts(std::make_unique<AlertHost>()),
-      mPresenting(mWidth, mHeight)
+      mAlerts(std::make_unique<AlertHost>())
 {
-    // Here, not on the window's thread: the thread that builds the window
-    // may make text with it while the window's thread brings video up.
-    mFont = Font::open(Font::kDefaultPath, look::kFontSize);
     Application::registerWindow(this);
 }
 
@@ -87,6 +76,7 @@ void Window::AddChild(View* view)
         return;
     }
     view->mWindow = this;
+    view->mWindowFrame = &mWindowFrame;
     mChildren.push_back(view);
     if (auto* bar = dynamic_cast<MenuBar*>(view))
         mMenuBar = bar;
@@ -198,7 +188,7 @@ bool Window::openOnThread(const WindowThread::Video& video)
         reportError("display", display && *display ? display : "DISPLAY not set", video.error.c_str());
         return false;
     }
-    mPresenter = std::make_unique<WindowPresenter>(mWidth, mHeight);
+    mPresenter = std::make_unique<WindowPresenter>(mWindowFrame.Width(), mWindowFrame.Height());
     const std::string title = Title();
     if (!mPresenter->Open(title, int(mFrame.left), int(mFrame.top))) {
         reportError("window", title, SDL_GetError());
@@ -209,7 +199,8 @@ bool Window::openOnThread(const WindowThread::Video& video)
     mSdlWindowId.store(mPresenter->WindowId());
     if (!mIcon.empty())
         mPresenter->SetIcon(mIcon, mIconWidth, mIconHeight);
-    mInput = std::make_unique<InputRouter>(*this);
+    InputRouter::Host& host = *this;  // a private base, seen from here only
+    mInput = std::make_unique<InputRouter>(*this, host, mWindowFrame, *mPresenter, *mAlerts);
     mShots = std::make_unique<Screenshots>();
     mWakeFd = WindowEvents::Open(mSerial);
     // A wake posted before the window was open went nowhere; the loop's
@@ -217,7 +208,7 @@ bool Window::openOnThread(const WindowThread::Video& video)
     mWakePending.store(false);
     // Asked for before the loop ran, or while it was starting.
     applyFillMode();
-    screenChanged();
+    ScreenChanged();
     if (mPresenter->IsFullScreen()) {
         mFullScreen.store(true);
         if (WindowLocker lock{*this})
@@ -246,7 +237,7 @@ void Window::runLoop()
         paintPending();
         if (mAlerts->TakeFrameChange())
             markDirty();
-        if (mDirty.load(std::memory_order_relaxed))
+        if (mWindowFrame.IsDirty())
             present();
         // After the picture: the first one shows sooner for it.
         updateCursor();
@@ -284,10 +275,9 @@ void Window::closeOnThread()
         mAlerts->CloseAll();
         mCursor.reset();
         mInput.reset();
-        mFont.reset();
         // Nothing draws in the surface once it is gone.
         mLock.LockWhileClosing();
-        leaveSurfaceLocked();
+        mWindowFrame.Close();
         mLock.Unlock();
         mPresenter.reset();
     }
@@ -381,16 +371,8 @@ std::future<int32_t> Window::showAlert(std::unique_ptr<AlertPanel> panel)
 
 void Window::paintViewLocked(View* view)
 {
-    Rect visible = view->mFrame & Rect(0, 0, float(mWidth - 1), float(mHeight - 1));
-    if (visible.IsValid()) {
-        rgb_color c = view->mViewColor;
-        uint32_t argb = 0xFF000000u | uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue;
-        int x0 = int(std::ceil(visible.left)), x1 = int(std::floor(visible.right));
-        for (int y = int(std::ceil(visible.top)); y <= int(std::floor(visible.bottom)); ++y)
-            std::fill(&mPixels[size_t(y) * size_t(mWidth) + size_t(x0)],
-                      &mPixels[size_t(y) * size_t(mWidth) + size_t(x1)] + 1, argb);
-        markDirty();
-    }
+    const rgb_color c = view->mViewColor;
+    mWindowFrame.Fill(view->mFrame, 0xFF000000u | uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue);
     view->Draw(view->Bounds());
 }
 
@@ -408,83 +390,18 @@ void Window::paintPending()
 
 void Window::markDirty()
 {
-    // The window's thread also calls it unlocked, when the screen changed.
     if (WindowLocker lock{*this})
-        mChanged.IncludeEverything();
-    mDirty.store(true, std::memory_order_relaxed);
-}
-
-void Window::markDirty(int x, int y, int width, int height)
-{
-    mChanged.Include(x, y, width, height);
-    mDirty.store(true, std::memory_order_relaxed);
-}
-
-void Window::composeLocked(uint32_t* out) const
-{
-    std::memcpy(out, mPixels, mFrameBuffer.size() * sizeof(uint32_t));
-    if (mMenuBar && mMenuBar->isTracking())
-        mMenuBar->composeOverlay(out, mWidth, mHeight);
-    mAlerts->ComposeOver(out, mWidth, mHeight);
+        mWindowFrame.MarkAllChanged();
 }
 
 void Window::present()
 {
-    bool aside = false;
     {
         WindowLocker lock(*this);
-        if (!lock)
+        if (!lock || !mWindowFrame.Draw(*mPresenter, mMenuBar, *mAlerts))
             return;
-        mDirty.store(false, std::memory_order_relaxed);
-        // An open menu is drawn over the whole frame, and leaves it whole.
-        const bool overlay = mMenuBar && mMenuBar->isTracking();
-        if (overlay || mOverlayShown)
-            mChanged.IncludeEverything();
-        mOverlayShown = overlay;
-        std::swap(mPresenting, mChanged);
-        mChanged.MakeEmpty();
-        if (mPresenting.IsEmpty())
-            return;
-        // The frame goes straight to the screen while the lock keeps it
-        // still. What is drawn over it (an open menu, alerts), and a filled
-        // picture's slower smoothing, work on a copy composed aside, drawn
-        // once the lock is free.
-        aside = overlay || mAlerts->IsUp() || mPresenter->IsFill();
-        if (aside) {
-            // What is composed is drawn over the whole surface.
-            leaveSurfaceLocked();
-            mStaging.resize(mFrameBuffer.size());  // once
-            composeLocked(mStaging.data());
-        } else {
-            if (mPixels != mFrameBuffer.data())
-                mPresenter->ShowInPlace(mPresenting);
-            else if (uint32_t* surface = mPresenter->FrameInPlace(mFrameBuffer.data()))
-                mPixels = surface;
-            if (mPixels != mFrameBuffer.data()) {
-                // The X server reads the surface while Show waits for it:
-                // nothing may draw in it until then.
-                if (mPresenter->Show())
-                    return;
-                // SDL is replacing the surface (the window was resized): what
-                // it holds goes back to the frame buffer, drawn whole anew.
-                leaveSurfaceLocked();
-                mPresenter->DrawWhole(mFrameBuffer.data());
-            } else if (!mPresenter->DrawParts(mFrameBuffer.data(), mPresenting)) {
-                mPresenter->DrawWhole(mFrameBuffer.data());
-            }
-        }
     }
-    if (aside)
-        mPresenter->DrawWhole(mStaging.data());
-    mPresenter->Show();
-}
-
-void Window::leaveSurfaceLocked()
-{
-    if (mPixels == mFrameBuffer.data())
-        return;
-    std::memcpy(mFrameBuffer.data(), mPixels, mFrameBuffer.size() * sizeof(uint32_t));
-    mPixels = mFrameBuffer.data();
+    mWindowFrame.Show(*mPresenter);
 }
 
 // ---- the window on screen ----
@@ -494,7 +411,7 @@ void Window::SetStartPresentation(int scale, bool fullScreen)
     WindowPresenter::SetStartPresentation(scale, fullScreen);
 }
 
-void Window::screenChanged()
+void Window::ScreenChanged()
 {
     const int factor = mPresenter->Factor();
     mFactor.store(factor);
@@ -526,7 +443,7 @@ void Window::followScreenMode()
     if (fullScreen == mFullScreen.load())
         return;
     mFullScreen.store(fullScreen);
-    screenChanged();
+    ScreenChanged();
     if (WindowLocker lock{*this})
         ScreenModeChanged(fullScreen);
 }
@@ -560,7 +477,7 @@ void Window::applyFillMode()
     if (fill == mPresenter->IsFill())
         return;
     mPresenter->SetFill(fill);
-    screenChanged();
+    ScreenChanged();
     if (WindowLocker lock{*this})
         FillModeChanged(fill);
 }
@@ -597,14 +514,14 @@ bool Window::SetScreenshotPlace(std::string folder, std::string prefix)
     return true;
 }
 
-void Window::takeScreenshot()
+void Window::SaveScreenshot()
 {
     WindowLocker lock(*this);
     if (!lock || mShotPrefix.empty())
         return;
-    std::vector<uint32_t> pixels(mFrameBuffer.size());
-    composeLocked(pixels.data());
-    mShots->Save(std::move(pixels), mWidth, mHeight, mShotFolder, mShotPrefix);
+    std::vector<uint32_t> pixels(size_t(mWindowFrame.Width()) * size_t(mWindowFrame.Height()));
+    mWindowFrame.Compose(pixels.data(), mMenuBar, *mAlerts);
+    mShots->Save(std::move(pixels), mWindowFrame.Width(), mWindowFrame.Height(), mShotFolder, mShotPrefix);
 }
 
 void Window::CopyFrame(std::vector<uint32_t>& pixels, int& width, int& height)
@@ -615,15 +532,15 @@ void Window::CopyFrame(std::vector<uint32_t>& pixels, int& width, int& height)
         width = height = 0;
         return;
     }
-    pixels.resize(mFrameBuffer.size());
-    composeLocked(pixels.data());
-    width = mWidth;
-    height = mHeight;
+    width = mWindowFrame.Width();
+    height = mWindowFrame.Height();
+    pixels.resize(size_t(width) * size_t(height));
+    mWindowFrame.Compose(pixels.data(), mMenuBar, *mAlerts);
 }
 
 // ---- input ----
 
-void Window::dispatchTo(Message& message, View* target)
+void Window::Deliver(Message& message, View* target)
 {
     Message* outer = mCurrentMessage;
     mCurrentMessage = &message;
@@ -653,55 +570,16 @@ void Window::DispatchMessage(Message* message, View* target)
     }
 }
 
-void Window::handleEvent(const void* raw)
+void Window::handleEvent(const SDL_Event* event)
 {
-    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
-    if (event.type == WindowEvents::Type()) {
-        if (WindowEvents::IsFor(raw, mSerial))
-            handleOwnEvent(raw);
-        return;
-    }
-    if (quitShortcutTaken(raw) || mAlerts->Take(event, *mPresenter))
-        return;
-    const uint32_t id = mSdlWindowId.load();
-    auto ours = [id](uint32_t windowId) { return windowId == 0 || windowId == id; };
-    int x = 0, y = 0;
-    switch (event.type) {
-    case SDL_MOUSEMOTION:
-        if (ours(event.motion.windowID)) {
-            mPresenter->ToFrame(event.motion.x, event.motion.y, x, y);
-            mInput->MouseMoved(x, y, event.motion.state);
-        }
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        if (ours(event.button.windowID)) {
-            mPresenter->ToFrame(event.button.x, event.button.y, x, y);
-            mInput->MouseButton(x, y, event.type == SDL_MOUSEBUTTONDOWN, SDL_BUTTON(event.button.button));
-        }
-        break;
-    case SDL_KEYDOWN:
-        // A held Ctrl + key runs its menu item once, not at the repeat rate,
-        // a held F11 or Alt+Enter toggles the screen once, a held F12 saves one picture.
-        if (ours(event.key.windowID) &&
-            !(event.key.repeat && ((event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) ||
-                                   event.key.keysym.sym == SDLK_F11 || event.key.keysym.sym == SDLK_F12)))
-            mInput->Key(event.key.keysym.sym, event.key.keysym.mod);
-        break;
-    case SDL_TEXTINPUT:
-        if (ours(event.text.windowID))
-            mInput->Text(event.text.text);
-        break;
-    case SDL_WINDOWEVENT:
-        if (ours(event.window.windowID))
-            handleWindowEvent(raw);
-        break;
-    }
+    if (event->type != WindowEvents::Type())
+        mInput->Take(*event);
+    else if (WindowEvents::IsFor(*event, mSerial))
+        handleOwnEvent(*event);
 }
 
-void Window::handleOwnEvent(const void* raw)
+void Window::handleOwnEvent(const SDL_Event& event)
 {
-    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
     const auto value = uint64_t(uintptr_t(event.user.data2));
     switch (event.user.code) {
     case WindowEvents::kWake:
@@ -725,7 +603,7 @@ void Window::handleOwnEvent(const void* raw)
         break;
     case WindowEvents::kScreenSize:
         mPresenter->SetSize(int(value >> 32), int(value & 0xFFFFFFFFu));
-        screenChanged();
+        ScreenChanged();
         break;
     case WindowEvents::kAlert: {
         Rect area;
@@ -745,69 +623,6 @@ void Window::handleOwnEvent(const void* raw)
         break;
     }
     }
-}
-
-void Window::handleWindowEvent(const void* raw)
-{
-    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
-    switch (event.window.event) {
-    case SDL_WINDOWEVENT_LEAVE:
-        mInput->PointerLeft();
-        break;
-    case SDL_WINDOWEVENT_EXPOSED:
-        mPresenter->Exposed();
-        markDirty();
-        break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        mPresenter->Resized();
-        screenChanged();
-        break;
-    case SDL_WINDOWEVENT_CLOSE:
-        if (WindowLocker lock{*this}; lock && QuitRequested())
-            mQuitLoop.store(true);
-        break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        mHasFocus = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-        activationChanged();
-        break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN:
-        mMinimised = true;
-        activationChanged();
-        break;
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_SHOWN:
-        mMinimised = false;
-        activationChanged();
-        break;
-    }
-}
-
-void Window::activationChanged()
-{
-    const bool active = mHasFocus && !mMinimised;
-    if (active == mActive)
-        return;
-    mActive = active;
-    if (WindowLocker lock{*this})
-        WindowActivated(active);
-}
-
-bool Window::quitShortcutTaken(const void* raw)
-{
-    // Quitting works whatever is up: the quit item's shortcut passes the
-    // alerts, which the quit then answers with their Escape button.
-    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
-    if (event.type != SDL_KEYDOWN || event.key.repeat || !(event.key.keysym.mod & KMOD_CTRL) || !mAlerts->IsUp())
-        return false;
-    const SDL_Keycode sym = event.key.keysym.sym;
-    if (sym < 0 || sym >= 128 || !std::isalnum(sym))
-        return false;
-    WindowLocker lock(*this);
-    return lock && mMenuBar &&
-           mMenuBar->InvokeQuitShortcut(char(sym), (event.key.keysym.mod & KMOD_SHIFT) ? uint32_t(kShiftKey) : 0u);
 }
 
 }  // namespace platform

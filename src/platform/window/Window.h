@@ -7,20 +7,21 @@
 #include <thread>
 #include <vector>
 
-#include "platform/picture/DirtyTiles.h"
-#include "platform/input/KeyTranslator.h"
 #include "platform/core/Message.h"
 #include "platform/core/Rect.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputRouter.h"
+#include "platform/input/KeyTranslator.h"
+#include "platform/window/WindowFrame.h"
 #include "platform/window/WindowLock.h"
 #include "platform/window/WindowThread.h"
+
+union SDL_Event;
 
 namespace platform {
 
 class AlertHost;
 class AlertPanel;
-class Font;
-class InputRouter;
 class MenuBar;
 class Screenshots;
 class View;
@@ -65,7 +66,7 @@ constexpr uint32_t kKeyDown = FourCC("_KYD");    // "bytes" (string), "modifiers
 // Application keeps a registry of the windows not yet gone: a thread that did
 // not create the window finds it there, and locks it only through
 // Application::lockIfRegistered, since the window may go at any moment.
-class Window {
+class Window : private InputRouter::Host {
 public:
     // `frame` in screen coordinates; its pixel size is the content size.
     Window(Rect frame, const char* title, uint32_t flags = 0);
@@ -176,8 +177,6 @@ protected:
 private:
     friend class Application;
     friend class Alert;
-    friend class InputRouter;
-    friend class MenuBar;
     friend class View;
     struct SyncState;
 
@@ -197,38 +196,32 @@ private:
     // With the lock held: the window's thread is to look at the window once
     // the lock is given up.
     void wake();
-    // The whole frame changed; or, with the lock held, the part of it given.
+    // The whole frame changed; takes the lock.
     void markDirty();
-    void markDirty(int x, int y, int width, int height);
-    void composeLocked(uint32_t* out) const;
-    // With the lock held: the views draw in the frame buffer again, which
-    // takes what they drew in the surface.
-    void leaveSurfaceLocked();
     void paintViewLocked(View* view);
-    void dispatchTo(Message& message, View* target);
 
-    // SDL events on the window's thread.
-    void handleEvent(const void* event);
-    void handleOwnEvent(const void* event);
-    void handleWindowEvent(const void* event);
-    bool quitShortcutTaken(const void* event);
+    // What the window's input reaches.
+    const std::vector<View*>& Views() const override { return mChildren; }
+    MenuBar* Bar() const override { return mMenuBar; }
+    void Deliver(Message& message, View* target) override;
+    void SaveScreenshot() override;
+    void ScreenChanged() override;
+
+    // SDL events on the window's thread: its own, and the rest for its input.
+    void handleEvent(const SDL_Event* event);
+    void handleOwnEvent(const SDL_Event& event);
     void paintPending();
     void present();
     void applyFullScreen(bool fullScreen);
     void followScreenMode();
     void applyFillMode();
-    void screenChanged();
-    // Tells the hooks of a change in the window's activation or alerts.
-    void activationChanged();
+    // Tells the hook of a change in the window's alerts.
     void alertsChanged();
     void updateCursor();
-    void takeScreenshot();
 
     Rect mFrame;
     std::string mTitle;  // guarded by the lock once shown
     uint32_t mFlags;
-    int mWidth;
-    int mHeight;
 
     WindowLock mLock;
 
@@ -236,12 +229,10 @@ private:
     std::vector<View*> mChildren;
     View* mFocus = nullptr;
     MenuBar* mMenuBar = nullptr;
-    std::vector<uint32_t> mFrameBuffer;  // ARGB, what the views have drawn, unless drawn in place
-    uint32_t* mPixels = nullptr;         // where the views draw: mFrameBuffer, or the window's surface
+    WindowFrame mWindowFrame;            // what the views draw, and its way to the screen
     std::vector<uint32_t> mIcon;         // ARGB; set before Show, then the window thread's
     int mIconWidth = 0;
     int mIconHeight = 0;
-    DirtyTiles mChanged;  // what changed in mPixels since the last present
     std::vector<View*> mNeedsPaint;
     Message* mCurrentMessage = nullptr;
     Rect mAlertArea;
@@ -252,7 +243,6 @@ private:
     std::thread mThread;
     std::atomic<bool> mShown{false};
     std::atomic<bool> mQuitLoop{false};
-    std::atomic<bool> mDirty{false};
     std::atomic<bool> mWakePending{false};
     bool mWakeOnUnlock = false;  // guarded by the lock
     std::atomic<bool> mFullScreen{false};
@@ -272,15 +262,8 @@ private:
     std::unique_ptr<InputRouter> mInput;
     std::unique_ptr<WindowCursor> mCursor;  // made after the first picture
     std::unique_ptr<Screenshots> mShots;
-    std::unique_ptr<Font> mFont;
-    std::vector<uint32_t> mStaging;  // a frame composed aside, made when first needed
-    DirtyTiles mPresenting;          // the part of the frame being presented
-    bool mOverlayShown = false;      // an open menu is drawn over mStaging
     int mWakeFd = -1;        // readable when something was posted to the window
-    bool mHasFocus = true;
-    bool mMinimised = false;
-    bool mActive = true;     // as the hook last heard it
-    bool mAlertsUp = false;  // likewise
+    bool mAlertsUp = false;  // as the hook last heard it
 };
 
 }  // namespace platform

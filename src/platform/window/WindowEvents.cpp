@@ -105,9 +105,8 @@ WindowEvents::Retire::~Retire()
     gMutex.unlock();
 }
 
-bool WindowEvents::IsFor(const void* sdlEvent, uintptr_t serial)
+bool WindowEvents::IsFor(const SDL_Event& event, uintptr_t serial)
 {
-    const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
     const auto target = reinterpret_cast<uintptr_t>(event.user.data1);
     return target == 0 || target == serial;
 }

@@ -2,6 +2,8 @@
 #include <atomic>
 #include <cstdint>
 
+union SDL_Event;
+
 namespace platform {
 
 // The way other threads reach a window's thread: SDL user events naming the
@@ -60,7 +62,7 @@ public:
     };
 
     // Whether an event of Type() is for the window `serial`.
-    static bool IsFor(const void* sdlEvent, uintptr_t serial);
+    static bool IsFor(const SDL_Event& event, uintptr_t serial);
 
 private:
     enum class Sent { kSent, kNobody, kRefused };
