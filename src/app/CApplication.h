@@ -7,8 +7,8 @@
 
 #include "app/Settings.h"
 #include "platform/app/Application.h"
-#include "platform/files/Directory.h"
 #include "platform/core/Message.h"
+#include "platform/files/Directory.h"
 
 class CDemoReader;
 class CMoteur;

@@ -13,9 +13,9 @@
 #include "engine/CMoteur.h"
 #include "engine/Globals.h"
 #include "platform/app/Application.h"
+#include "platform/core/ReportError.h"
 #include "platform/menu/MenuBar.h"
 #include "platform/menu/MenuItem.h"
-#include "platform/core/ReportError.h"
 
 using platform::Rect;
 

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "gif/CGifReader.h"
-#include "platform/picture/ColorMap.h"
 #include "platform/files/Directory.h"
 #include "platform/files/Entry.h"
 #include "platform/files/File.h"
+#include "platform/picture/ColorMap.h"
 
 namespace {
 

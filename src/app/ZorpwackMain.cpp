@@ -9,8 +9,8 @@
 #include "engine/CMoteur.h"
 #include "engine/Globals.h"
 #include "platform/alert/Alert.h"
-#include "platform/core/HeapReserve.h"
 #include "platform/app/QuitSignals.h"
+#include "platform/core/HeapReserve.h"
 #include "platform/window/WindowThread.h"
 
 namespace {

@@ -14,9 +14,9 @@
 
 #include "platform/audio/AudioStream.h"
 #include "platform/audio/AudioSubscriber.h"
+#include "platform/core/ReportError.h"
 #include "platform/files/Entry.h"
 #include "platform/files/File.h"
-#include "platform/core/ReportError.h"
 #include "sound/SoundTable.h"
 
 namespace {

@@ -15,10 +15,10 @@
 
 #include "gif/CGifReader.h"
 #include "platform/alert/Alert.h"
+#include "platform/core/ReportError.h"
+#include "platform/files/File.h"
 #include "platform/picture/Bitmap.h"
 #include "platform/picture/ColorMap.h"
-#include "platform/files/File.h"
-#include "platform/core/ReportError.h"
 #include "platform/view/View.h"
 #include "video/GlyphTable.h"
 #include "video/SpriteTable.h"

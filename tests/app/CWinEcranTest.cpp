@@ -6,9 +6,9 @@
 
 #include "app/CViewEcran.h"
 #include "app/CWinEcran.h"
-#include "platform/picture/ColorMap.h"
 #include "platform/input/Cursor.h"
 #include "platform/menu/MenuBar.h"
+#include "platform/picture/ColorMap.h"
 
 using platform::Rect;
 

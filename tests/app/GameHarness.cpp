@@ -17,9 +17,9 @@
 #include "app/ZorpwackMain.h"
 #include "engine/Globals.h"
 #include "platform/app/Application.h"
+#include "platform/core/Time.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuItem.h"
-#include "platform/core/Time.h"
 #include "support/TempFolder.h"
 
 namespace {

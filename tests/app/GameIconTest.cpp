@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/GameIcon.h"
-#include "platform/picture/ColorMap.h"
 #include "platform/files/Directory.h"
 #include "platform/files/Entry.h"
+#include "platform/picture/ColorMap.h"
 
 namespace fs = std::filesystem;
 

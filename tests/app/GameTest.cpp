@@ -23,9 +23,9 @@
 #include "engine/CMoteur.h"
 #include "engine/Globals.h"
 #include "platform/app/Application.h"
+#include "platform/core/Message.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuItem.h"
-#include "platform/core/Message.h"
 #include "support/TempFolder.h"
 #include "video/CVideo.h"
 

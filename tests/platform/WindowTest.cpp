@@ -9,9 +9,9 @@
 
 #include "SdlInput.h"
 #include "platform/app/Application.h"
+#include "platform/core/Time.h"
 #include "platform/picture/Bitmap.h"
 #include "platform/picture/ColorMap.h"
-#include "platform/core/Time.h"
 #include "platform/view/View.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowEvents.h"

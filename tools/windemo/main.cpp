@@ -8,10 +8,10 @@
 #include "app/CWinEcran.h"
 #include "platform/alert/Alert.h"
 #include "platform/app/Application.h"
+#include "platform/core/Time.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuBar.h"
 #include "platform/menu/MenuItem.h"
-#include "platform/core/Time.h"
 
 using platform::FourCC;
 using platform::Message;

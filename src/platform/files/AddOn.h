@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/files/Entry.h"
 #include "platform/core/Status.h"
+#include "platform/files/Entry.h"
 
 // Add-on images: shared objects loaded by path at run time.
 namespace platform {

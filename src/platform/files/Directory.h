@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/Entry.h"
 #include "platform/core/Status.h"
+#include "platform/files/Entry.h"
 
 namespace platform {
 

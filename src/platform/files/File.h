@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "platform/files/Entry.h"
 #include "platform/core/Status.h"
+#include "platform/files/Entry.h"
 
 namespace platform {
 

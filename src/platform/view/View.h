@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/picture/ColorMap.h"
 #include "platform/core/Message.h"
 #include "platform/core/Rect.h"
+#include "platform/picture/ColorMap.h"
 
 namespace platform {
 
