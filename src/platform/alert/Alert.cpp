@@ -6,6 +6,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <mutex>
 
 #include "platform/alert/AlertLayout.h"
 #include "platform/alert/AlertPanel.h"
@@ -13,6 +14,7 @@
 #include "platform/present/Display.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowLocker.h"
 
 namespace platform {
 namespace {
@@ -52,19 +54,19 @@ Alert::Shown Alert::showOverWindow(int32_t& chosen) const
         bool heldAlready = false;
         if (!Application::lockIfRegistered(window, &heldAlready))
             continue;
-        if (window->IsHidden()) {
-            window->Unlock();
-            continue;
+        std::future<int32_t> answer;
+        {
+            WindowLocker lock(*window, std::adopt_lock);
+            if (window->IsHidden())
+                continue;
+            if (heldAlready || window->IsWindowThread()) {
+                // Waiting here would keep the window from drawing the alert.
+                std::fprintf(stderr, "zorpwack: alert \"%s\": not shown, asked for by a thread that holds its window\n",
+                             mTitle.c_str());
+                return Shown::No;
+            }
+            answer = window->showAlert(makePanel());
         }
-        if (heldAlready || window->IsWindowThread()) {
-            // Waiting here would keep the window from drawing the alert.
-            window->Unlock();
-            std::fprintf(stderr, "zorpwack: alert \"%s\": not shown, asked for by a thread that holds its window\n",
-                         mTitle.c_str());
-            return Shown::No;
-        }
-        std::future<int32_t> answer = window->showAlert(makePanel());
-        window->Unlock();
         chosen = answer.get();
         return chosen >= 0 ? Shown::Yes : Shown::No;
     }
