@@ -61,13 +61,18 @@ export DISPLAY=":$(cat "$work/display")"
 unset WAYLAND_DISPLAY
 
 if [ "$wm" = 1 ]; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  # Ready once it runs its start-up command, after it has taken over the
+  # screen and before it handles its first event. It claims the screen well
+  # before: a window mapped in between may never be managed, and SDL waits
+  # for the map without end.
+  openbox --sm-disable --startup "touch '$work/wm-ready'" >"$work/openbox.log" 2>&1 &
   manager=$!
-  # Ready once it has claimed the screen's window manager selection.
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  for _ in $(seq 600); do
+    [ -e "$work/wm-ready" ] && break
+    kill -0 "$manager" 2>/dev/null || { cat "$work/openbox.log" >&2; exit 1; }
     sleep 0.05
   done
+  [ -e "$work/wm-ready" ] || { echo "with-x.sh: openbox did not start" >&2; exit 1; }
 fi
 
 "$@"
