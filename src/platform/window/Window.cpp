@@ -229,7 +229,7 @@ void Window::runLoop()
         if (look)
             SDL_PumpEvents();
         while (!mQuitLoop.load() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
-            handleEvent(&event);
+            handleEvent(event);
         // The screen may have changed mode behind our back: the browser
         // leaves full screen by itself on Escape.
         followScreenMode();
@@ -261,7 +261,7 @@ bool Window::waitForEvents()
     if (woken.posted)
         WindowEvents::Drain(mWakeFd);
     if (woken.taken)
-        handleEvent(&event);
+        handleEvent(event);
     return woken.display;
 }
 
@@ -570,12 +570,12 @@ void Window::DispatchMessage(Message* message, View* target)
     }
 }
 
-void Window::handleEvent(const SDL_Event* event)
+void Window::handleEvent(const SDL_Event& event)
 {
-    if (event->type != WindowEvents::Type())
-        mInput->Take(*event);
-    else if (WindowEvents::IsFor(*event, mSerial))
-        handleOwnEvent(*event);
+    if (event.type != WindowEvents::Type())
+        mInput->Take(event);
+    else if (WindowEvents::IsFor(event, mSerial))
+        handleOwnEvent(event);
 }
 
 void Window::handleOwnEvent(const SDL_Event& event)

@@ -208,7 +208,7 @@ private:
     void ScreenChanged() override;
 
     // SDL events on the window's thread: its own, and the rest for its input.
-    void handleEvent(const SDL_Event* event);
+    void handleEvent(const SDL_Event& event);
     void handleOwnEvent(const SDL_Event& event);
     void paintPending();
     void present();
